@@ -1,0 +1,234 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/log/Log.h"
+
+namespace tf {
+namespace {
+Scene*& ActiveScene() {
+    static Scene* active = nullptr;
+    return active;
+}
+
+// No exception from one component may end the frame for the others.
+template <class Fn>
+void Guarded(const char* hook, const Component& c, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(hook) + " of '" + c.gameObject().name() + "' threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(hook) + " of '" + c.gameObject().name() + "' threw");
+    }
+}
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)) {
+    previousActive_ = ActiveScene();
+    ActiveScene() = this;
+}
+
+Scene::~Scene() {
+    // Objects go first, while the systems they unregister from still exist.
+    while (!roots_.empty())
+        DestroyNow(roots_.back()->gameObject());
+    graveyard_.clear();
+    if (ActiveScene() == this) ActiveScene() = previousActive_;
+}
+
+Scene* Scene::Active() {
+    return ActiveScene();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *owned;
+    objects_.emplace(&o, std::move(owned));
+    o.transform_.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(&o.transform_);
+    return o;
+}
+
+GameObject* Scene::FindObject(const std::string& name) const {
+    std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->gameObject().name() == name) return &t->gameObject();
+        stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
+    }
+    return nullptr;
+}
+
+void Scene::OnComponentAttached(Component& c) {
+    components_.push_back(&c);
+    if (buildDepth_ > 0) {
+        builtComponents_.push_back(&c);
+        return;
+    }
+    SyncComponent(c, c.gameObject().activeInHierarchy());
+}
+
+void Scene::SyncComponent(Component& c, bool objectActive) {
+    if (c.destroyed_ || buildDepth_ > 0) return;
+    if (objectActive && !c.awoken_) {
+        c.awoken_ = true;
+        Guarded("Awake", c, [&] { c.Awake(); });
+        if (c.destroyed_) return;
+        objectActive = c.gameObject().activeInHierarchy();
+    }
+    const bool should = objectActive && c.enabled_ && !c.gameObject().destroyed_;
+    if (should && !c.enabledNotified_) {
+        c.enabledNotified_ = true;
+        Guarded("OnEnable", c, [&] { c.OnEnable(); });
+    } else if (!should && c.enabledNotified_) {
+        c.enabledNotified_ = false;
+        Guarded("OnDisable", c, [&] { c.OnDisable(); });
+    }
+    if (!objectActive) routines_.StopAll(&c);
+}
+
+void Scene::SyncActivation(GameObject& o) {
+    if (buildDepth_ > 0 || o.destroyed_) return;
+    // Indices, not iterators: hooks may add components or children.
+    for (size_t i = 0; i < o.components_.size(); ++i)
+        SyncComponent(*o.components_[i], o.activeInHierarchy());
+    const std::vector<Transform*> children = o.transform_.children_;
+    for (Transform* child : children)
+        SyncActivation(child->gameObject());
+}
+
+void Scene::EnsureStarted(Component& c) {
+    if (c.started_) return;
+    c.started_ = true;
+    Guarded("Start", c, [&] { c.Start(); });
+}
+
+template <class Fn>
+void Scene::ForEachRunnable(Fn&& fn) {
+    // Components added during this pass wait for the next one.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->enabledNotified_) continue;
+        fn(*c);
+    }
+}
+
+void Scene::Frame(float unscaledSeconds) {
+    const int steps = clock_.BeginFrame(unscaledSeconds);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnInput();
+
+    for (int s = 0; s < steps; ++s) {
+        ForEachRunnable([&](Component& c) {
+            EnsureStarted(c);
+            if (c.enabledNotified_) Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); });
+        });
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->OnFixedStep(clock_.fixedDeltaTime());
+    }
+
+    ForEachRunnable([&](Component& c) {
+        EnsureStarted(c);
+        if (c.enabledNotified_) Guarded("Update", c, [&] { c.Update(); });
+    });
+    routines_.Tick();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnAnimate(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    ForEachRunnable([&](Component& c) {
+        if (c.started_) Guarded("LateUpdate", c, [&] { c.LateUpdate(); });
+    });
+    FlushDestroys();
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->destroyed_) return;
+    if (delaySeconds > 0.0f) {
+        delayedDestroy_.push_back({Handle<GameObject>(object), clock_.timeAsDouble() + delaySeconds});
+        return;
+    }
+    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
+        pendingDestroy_.push_back(object);
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+    if (object && !object->destroyed_) DestroyNow(*object);
+}
+
+void Scene::DestroyNow(GameObject& o) {
+    if (o.destroyed_) return;
+    o.destroyed_ = true;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            Guarded("OnDisable", c, [&] { c.OnDisable(); });
+        }
+        routines_.StopAll(&c);
+    }
+    while (!o.transform_.children_.empty())
+        DestroyNow(o.transform_.children_.back()->gameObject());
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.awoken_) Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+        routines_.StopAll(&c);
+        c.destroyed_ = true;
+        c.EndLife();
+    }
+    componentsDirty_ = true;
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnObjectDestroyed(o);
+
+    auto& siblings = o.transform_.parent_ ? o.transform_.parent_->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
+    o.transform_.parent_ = nullptr;
+    o.EndLife();
+    auto it = objects_.find(&o);
+    if (it != objects_.end()) {
+        graveyard_.push_back(std::move(it->second));
+        objects_.erase(it);
+    }
+}
+
+void Scene::FlushDestroys() {
+    const double now = clock_.timeAsDouble();
+    for (auto& d : delayedDestroy_)
+        if (d.object && now + 1e-6 >= d.at) {
+            Destroy(d.object.get());
+            d.object.Reset();
+        }
+    delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                         [](const DelayedDestroy& d) { return !d.object; }),
+                          delayedDestroy_.end());
+    // OnDestroy hooks may destroy more; keep going until the queue is empty.
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        for (GameObject* o : batch)
+            if (objects_.count(o)) DestroyNow(*o);
+    }
+    if (componentsDirty_) {
+        components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                         [](Component* c) { return c->destroyed_; }),
+                          components_.end());
+        componentsDirty_ = false;
+    }
+    graveyard_.clear();
+}
+
+Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) {
+    ++scene_.buildDepth_;
+}
+
+Scene::BuildScope::~BuildScope() {
+    if (--scene_.buildDepth_ > 0) return;
+    std::vector<Component*> built;
+    built.swap(scene_.builtComponents_);
+    for (Component* c : built)
+        if (!c->destroyed_) scene_.SyncComponent(*c, c->gameObject().activeInHierarchy());
+}
+
+}  // namespace tf

@@ -1,0 +1,5 @@
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${SIM} --data-dir ${WORK} --frames 120 --seed 7 RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tilefall-sim exited with ${rc}")
+endif()
