@@ -3,6 +3,9 @@
 
 #include <glm/glm.hpp>
 
+#include <filesystem>
+
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -22,6 +25,19 @@ void BM_FrameWith1000UpdatingObjects(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FrameWith1000UpdatingObjects)->Unit(benchmark::kMicrosecond);
+
+// One durable save write (a coin change), as every setter of the save data does.
+void BM_PreferenceWrite(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tilefall-bench-prefs";
+    std::filesystem::remove_all(dir);
+    {
+        tf::PreferenceStore store(dir);
+        int coins = 0;
+        for (auto _ : state) store.SetInt("COIN", coins++);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PreferenceWrite)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

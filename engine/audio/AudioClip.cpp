@@ -1,0 +1,39 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/log/Log.h"
+
+namespace tf {
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
+    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate) {}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples,
+                                                        int channels, int sampleRate) {
+    if ((channels != 1 && channels != 2) || sampleRate <= 0) {
+        Log::Error("Audio clip '" + name + "' has " + std::to_string(channels) + " channels at " +
+                   std::to_string(sampleRate) + " Hz; it stays silent");
+        return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), {}, 1, 48000));
+    }
+    if (samples.size() % static_cast<size_t>(channels) != 0) {
+        Log::Warning("Audio clip '" + name + "' ends in a partial frame; it is dropped");
+        samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
+    }
+    return std::shared_ptr<const AudioClip>(
+        new AudioClip(std::move(name), std::move(samples), channels, sampleRate));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Tone(std::string name, float frequencyHz, float seconds,
+                                                 int sampleRate, float amplitude) {
+    const int frames =
+        sampleRate > 0 && seconds > 0.0f ? static_cast<int>(std::lround(seconds * sampleRate)) : 0;
+    std::vector<float> samples(static_cast<size_t>(frames));
+    const double step = 2.0 * std::numbers::pi * frequencyHz / (sampleRate > 0 ? sampleRate : 1);
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(step * i));
+    return FromSamples(std::move(name), std::move(samples), 1, sampleRate);
+}
+
+}  // namespace tf
