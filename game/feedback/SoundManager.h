@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "game/core/Singleton.h"
+
+namespace tf {
+class AudioClip;
+class AudioSource;
+}  // namespace tf
+
+/// Holds the game's audio sources and clips; routes each clip to a fixed source so groups of
+/// sounds can be cut at once: the clock (tick, endClock) on clockSound, the result and reward
+/// jingles (win, lose, rewardSkin) on uiSound, every other effect on sfxSound.
+class SoundManager : public Singleton<SoundManager> {
+  public:
+    using Clip = std::shared_ptr<const tf::AudioClip>;
+
+    /// Every sound effect not routed elsewhere.
+    tf::AudioSource* sfxSound = nullptr;
+    /// The player's footsteps.
+    tf::AudioSource* sfxWalking = nullptr;
+    /// Background music, set up by the scene; nothing here starts or stops it.
+    tf::AudioSource* bgSound = nullptr;
+    /// The countdown clock: tick and endClock.
+    tf::AudioSource* clockSound = nullptr;
+    /// Result and reward jingles: win, lose, rewardSkin.
+    tf::AudioSource* uiSound = nullptr;
+    Clip walking, impact, win, lose, tick, coin, button, rewardSkin, endClock, progressRunning;
+
+    /// Layers `a` once on its routed source, if sound effects are on (Utils::Sound()).
+    void PlaySFX(const Clip& a);
+    /// Stops `ads`, cutting everything playing on it.
+    void EndSound(tf::AudioSource* ads);
+    /// The player's footstep: plays `walking` on sfxWalking unless it is still sounding.
+    void Walking();
+    /// Sets the pitch of all five sources to `value` (> 0; 1 normal).
+    void ChangePitch(float value);
+
+  private:
+    tf::AudioSource* RouteOf(const Clip& a) const;
+};
