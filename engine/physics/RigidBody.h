@@ -1,0 +1,118 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace tf {
+
+class PhysicsWorld;
+namespace physics_detail {
+struct BodyRecord;
+}
+
+/// How AddForce and AddTorque change a body's motion.
+enum class ForceMode {
+    /// A force (newtons) acting over the next physics step.
+    Force,
+    /// An acceleration (units per second squared) over the next step, whatever the mass.
+    Acceleration,
+    /// An impulse (newton seconds), applied at once.
+    Impulse,
+    /// A velocity change (units per second), applied at once, whatever the mass.
+    VelocityChange,
+};
+
+/// A body the physics moves. Dynamic bodies fall and collide and their poses are written to the
+/// transform after every step; kinematic bodies follow their transform (moving it moves them,
+/// pushing dynamic bodies with the velocity of that move). Its shape is the compound of the
+/// enabled colliders on its object and on children that have no RigidBody of their own.
+/// While the body is out of the simulation (object inactive, component disabled) velocity and
+/// forces given to it wait for it to join; leaving the simulation forgets its motion.
+class RigidBody : public Component {
+  public:
+    RigidBody() = default;
+    /// A body of `mass` kilograms (a mass not above 0 gives 1), dynamic unless `isKinematic`.
+    explicit RigidBody(float mass, bool isKinematic = false)
+        : mass_(mass > 0.0f ? mass : 1.0f), isKinematic_(isKinematic) {}
+    ~RigidBody() override;
+
+    /// Mass, kilograms (> 0).
+    float mass() const { return mass_; }
+    void SetMass(float kilograms);
+    /// Kinematic: moved only by its transform or MovePosition/MoveRotation, never by forces.
+    bool isKinematic() const { return isKinematic_; }
+    void SetKinematic(bool kinematic);
+    /// Whether gravity acts on the body.
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool use);
+    /// Linear drag, per second: without other forces speed decays as exp(-drag × seconds). >= 0.
+    float drag() const { return drag_; }
+    void SetDrag(float perSecond);
+    /// Angular drag, per second, like `drag` for spinning. >= 0.
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float perSecond);
+    /// While set, the physics never turns the body (rotation changes only by code).
+    bool freezeRotation() const { return freezeRotation_; }
+    void SetFreezeRotation(bool freeze);
+
+    /// Linear velocity, world units per second (for a kinematic body, that of its last move).
+    glm::vec3 velocity() const;
+    void SetVelocity(const glm::vec3& unitsPerSecond);
+    /// Angular velocity, radians per second about each world axis.
+    glm::vec3 angularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& radiansPerSecond);
+
+    /// World position of the body's object, world units.
+    glm::vec3 position() const;
+    /// Puts body and object there at once (a teleport: no velocity comes of it).
+    void SetPosition(const glm::vec3& position);
+    /// World rotation of the body's object.
+    glm::quat rotation() const;
+    /// Turns body and object at once (a teleport).
+    void SetRotation(const glm::quat& rotation);
+    /// Moves the body to `position` within the next physics step. A kinematic body travels there
+    /// with the matching velocity; a dynamic one is placed there and gravity and contacts still act.
+    void MovePosition(const glm::vec3& position);
+    /// Turns the body to `rotation` within the next physics step, like MovePosition.
+    void MoveRotation(const glm::quat& rotation);
+
+    /// Pushes the body at its centre of mass; see ForceMode. Ignored for kinematic bodies.
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    /// Turns the body, world axes; units as AddForce with torque for force. Ignored for kinematic bodies.
+    void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+
+    /// True while the physics has put the body to sleep (it rests and costs nothing).
+    bool IsSleeping() const;
+    /// Wakes a sleeping body.
+    void WakeUp();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
+    physics_detail::BodyRecord* record_ = nullptr;
+    float mass_ = 1.0f;
+    bool isKinematic_ = false;
+    bool useGravity_ = true;
+    bool freezeRotation_ = false;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    // Motion given while out of the simulation, applied when the body joins.
+    glm::vec3 pendingVelocity_{0.0f};
+    glm::vec3 pendingAngularVelocity_{0.0f};
+    struct Push {
+        glm::vec3 amount;
+        ForceMode mode;
+        bool torque;
+    };
+    std::vector<Push> pendingPushes_;
+};
+
+}  // namespace tf
