@@ -1,35 +1,39 @@
-// tilefall-sim: the headless runner. Starts the engine, loads the save data and steps frames with
-// a fixed frame time, rendering nothing. It is what tests, benchmarks and bot runs use.
+// tilefall-sim: the headless runner. Starts the engine, loads the save data and plays the
+// Gameplay scene with a fixed frame time, rendering nothing: bot play, reports, benchmarks.
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
+#include "SimRunner.h"
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/scene/Scene.h"
 #include "engine/time/Random.h"
 #include "game/persistence/Utils.h"
+#include "game/services/MasterControl.h"
+#include "game/services/SimulatedAdNetwork.h"
 
 namespace {
-struct Options {
-    std::uint32_t seed = 1;
-    int frames = 600;
-    float dt = 1.0f / 60.0f;
-};
-
 void Usage() {
     std::fprintf(stderr,
-                 "usage: tilefall-sim [--data-dir DIR] [--seed N] [--frames N] [--dt SECONDS]\n"
-                 "  --data-dir DIR   keep the save data in DIR (default: the user's data folder)\n"
-                 "  --seed N         seed of the game's random generator (default 1)\n"
-                 "  --frames N       frames to step (default 600)\n"
-                 "  --dt SECONDS     engine time of one frame (default 1/60)\n");
+                 "usage: tilefall-sim [options]\n"
+                 "  --data-dir DIR     keep the save data in DIR (default: the user's data folder)\n"
+                 "  --seed N           seed of the game's random generator (default 1)\n"
+                 "  --frames N         frames to step on the saved level (default 600)\n"
+                 "  --dt SECONDS       engine time of one frame, 0 < dt <= 1 (default 1/60)\n"
+                 "  --level N          first level of the attempts (sets the saved level)\n"
+                 "  --attempts K       play K attempts, on levels N, N+1, ...\n"
+                 "  --bot              a player AI presses the joystick\n"
+                 "  --fail-ads         rewarded ads fail\n"
+                 "  --test-build       test build: no ads, rewards at once, test tools shown\n"
+                 "  --report FILE      write the attempts as JSON to FILE\n"
+                 "  --verbose          print the game's whole debug log (default: warnings and errors)\n");
 }
 
-// Parses a whole decimal number or a positive float; anything else is refused with a message.
 template <class T>
 std::optional<T> ParseNumber(const std::string& text) {
     try {
@@ -46,66 +50,108 @@ std::optional<T> ParseNumber(const std::string& text) {
     return std::nullopt;
 }
 
-std::optional<Options> Parse(int argc, char** argv) {
-    Options o;
+std::optional<SimOptions> Parse(int argc, char** argv) {
+    SimOptions o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (a == "--data-dir") {
-            if (!value()) return std::nullopt;  // read again by DataFolder
-        } else if (a.rfind("--data-dir=", 0) == 0) {
-            continue;
-        } else if (a == "--seed" || a == "--frames" || a == "--dt") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            bool ok = true;
-            if (a == "--seed") {
-                auto n = ParseNumber<std::uint32_t>(*v);
-                ok = n.has_value();
-                if (ok) o.seed = *n;
-            } else if (a == "--frames") {
-                auto n = ParseNumber<std::uint32_t>(*v);
-                ok = n.has_value();
-                if (ok) o.frames = static_cast<int>(*n);
-            } else {
-                auto f = ParseNumber<float>(*v);
-                ok = f.has_value();
-                if (ok) o.dt = *f;
-            }
-            if (!ok) {
-                std::fprintf(stderr, "tilefall-sim: %s needs a number, got '%s'\n", a.c_str(), v->c_str());
+        const bool takesValue = a == "--data-dir" || a == "--seed" || a == "--frames" || a == "--dt" ||
+                                a == "--level" || a == "--attempts" || a == "--report";
+        std::string v;
+        if (takesValue) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tilefall-sim: %s needs a value\n", a.c_str());
                 return std::nullopt;
             }
-        } else if (a == "--help" || a == "-h") {
-            return std::nullopt;
+            v = argv[++i];
+        }
+        auto number = [&](auto& out, int minimum) {
+            using T = std::remove_reference_t<decltype(out)>;
+            auto n = ParseNumber<std::conditional_t<std::is_same_v<T, float>, float, std::uint32_t>>(v);
+            if (!n || (!std::is_same_v<T, float> && static_cast<long long>(*n) < minimum)) {
+                std::fprintf(stderr, "tilefall-sim: %s needs a number, got '%s'\n", a.c_str(), v.c_str());
+                return false;
+            }
+            out = static_cast<T>(*n);
+            return true;
+        };
+        if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
+            continue;  // read by DataFolder
+        } else if (a == "--seed") {
+            if (!number(o.seed, 0)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!number(o.frames, 0)) return std::nullopt;
+        } else if (a == "--dt") {
+            if (!number(o.dt, 0)) return std::nullopt;
+        } else if (a == "--level") {
+            if (!number(o.level, 1)) return std::nullopt;
+        } else if (a == "--attempts") {
+            if (!number(o.attempts, 1)) return std::nullopt;
+        } else if (a == "--report") {
+            o.reportPath = v;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--fail-ads") {
+            o.failAds = true;
+        } else if (a == "--test-build") {
+            o.testBuild = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             std::fprintf(stderr, "tilefall-sim: unknown option '%s'\n", a.c_str());
             return std::nullopt;
         }
     }
+    if (o.attempts > 0 && o.level == 0) o.level = -1;  // the saved level, read after loading
     return o;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = Parse(argc, argv);
+    std::optional<SimOptions> options = Parse(argc, argv);
     if (!options) {
         Usage();
         return 2;
     }
-    if (auto dir = tf::DataFolder::FromArgs(argc, argv)) tf::PreferenceStore::Open(*dir);
+    if (!options->verbose) {
+        // The game logs every round's picks; a long run only needs to hear about trouble.
+        tf::Log::SetSink([](tf::LogLevel level, std::string_view line) {
+            if (level == tf::LogLevel::Info) return;
+            std::fprintf(stderr, "%s: %.*s\n", level == tf::LogLevel::Error ? "error" : "warning",
+                         static_cast<int>(line.size()), line.data());
+        });
+    }
+    const std::optional<std::filesystem::path> dataDir = tf::DataFolder::FromArgs(argc, argv);
+    if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Resources::SetRoot(TILEFALL_DATA_DIR);
     tf::Random::InitState(options->seed);
-    Utils::LoadData();
 
-    tf::Scene scene("Gameplay");
-    for (int i = 0; i < options->frames; ++i) scene.Frame(options->dt);
+    auto network = std::make_unique<SimulatedAdNetwork>();
+    network->failRewarded = options->failAds;
+    MasterControl services(std::move(network), options->testBuild);
+    // Pacing runs on engine time, so the same seed and flags give the same run.
+    double engineSeconds = 0.0;
+    services.SetClock([&engineSeconds] { return engineSeconds; });
+    if (dataDir) services.SetDataFolder(*dataDir);
+    services.Init();  // loads the save data first
 
-    std::printf("tilefall-sim: %d frames of %.4f s (%.1f s of game time), level %d, coins %d\n", options->frames,
-                options->dt, scene.clock().time(), Utils::pLevel(), Utils::Coin());
+    int exitCode = 0;
+    if (options->attempts > 0) {
+        if (options->level < 1) options->level = Utils::pLevel();
+        const SimReport report = RunAttempts(*options, &engineSeconds);
+        std::fputs(ReportTable(report).c_str(), stdout);
+        if (!options->reportPath.empty()) {
+            std::ofstream out(options->reportPath);
+            out << ReportJson(report);
+            if (!out) {
+                std::fprintf(stderr, "tilefall-sim: could not write the report to %s\n", options->reportPath.c_str());
+                exitCode = 1;
+            }
+        }
+    } else {
+        const double seconds = RunFrames(*options, &engineSeconds);
+        std::printf("tilefall-sim: %d frames of %.4f s (%.1f s of game time), level %d, coins %d\n", options->frames,
+                    options->dt, seconds, Utils::pLevel(), Utils::Coin());
+    }
     tf::PreferenceStore::Close();
-    return 0;
+    return exitCode;
 }

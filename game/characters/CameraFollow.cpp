@@ -1,0 +1,97 @@
+#include "game/characters/CameraFollow.h"
+
+#include <algorithm>
+
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/Shortcuts.h"
+#include "game/characters/CharacterMovement.h"
+#include "game/core/GameManager.h"
+
+namespace {
+
+/// Field of view of the menu close-up, degrees, and how long the move takes, seconds.
+constexpr float kMenuFov = 20.0f;
+constexpr float kMenuSeconds = 0.65f;
+/// The widening when play starts: from the close-up to this, degrees, over seconds.
+constexpr float kPlayFov = 50.0f;
+constexpr float kPlaySeconds = 0.6f;
+/// The pull-back on a loss: degrees, seconds, and the rig's place behind and above the player.
+constexpr float kLoseFov = 70.0f;
+constexpr float kLoseSeconds = 0.5f;
+constexpr float kLoseBack = 6.0f;
+constexpr float kLoseUp = 5.0f;
+
+CharacterMovement* Player() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->mainCurrentCharacter : nullptr;
+}
+
+}  // namespace
+
+glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float deltaTime) {
+    if (deltaTime <= 0.0f) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    // A critically damped spring; exp(-x) by its cubic approximation, good for the small steps of a frame.
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const glm::vec3 change = current - target;
+    const glm::vec3 temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    glm::vec3 output = target + (change + temp) * decay;
+    // Never run past the goal.
+    if (glm::dot(target - current, output - target) > 0.0f) {
+        output = target;
+        velocity = glm::vec3(0.0f);
+    }
+    return output;
+}
+
+void CameraFollow::Start() {
+    MenuCamera();
+}
+
+void CameraFollow::StopCameraTweens() {
+    if (tf::Camera* camera = tf::Camera::main()) tf::DoKill(*camera);
+}
+
+void CameraFollow::MenuCamera() {
+    StopCameraTweens();
+    isFollow = true;
+    if (tf::Camera* camera = tf::Camera::main()) tf::DoFieldOfView(*camera, kMenuFov, kMenuSeconds);
+}
+
+void CameraFollow::AnimationStartCam() {
+    StopCameraTweens();
+    isFollow = true;
+    if (tf::Camera* camera = tf::Camera::main()) {
+        camera->fieldOfView = kMenuFov;
+        tf::DoFieldOfView(*camera, kPlayFov, kPlaySeconds);
+    }
+}
+
+void CameraFollow::LoseCam() {
+    StopCameraTweens();
+    isFollow = false;
+    CharacterMovement* player = Player();
+    if (!player) return;
+    const glm::vec3 forward(0.0f, 0.0f, 1.0f);
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    tf::DoMove(transform(), player->transform().position() - forward * kLoseBack + up * kLoseUp,
+               kLoseSeconds);
+    if (tf::Camera* camera = tf::Camera::main()) tf::DoFieldOfView(*camera, kLoseFov, kLoseSeconds);
+}
+
+void CameraFollow::LateUpdate() {
+    if (!isFollow) return;
+    CharacterMovement* player = Player();
+    if (!player) return;
+    const glm::vec3 goal = player->transform().position() + Offset;
+    const glm::vec3 next =
+        SmoothDamp(transform().position(), goal, velocity, SmoothTime, scene().clock().deltaTime());
+    if (camTransform) camTransform->SetPosition(next);
+}

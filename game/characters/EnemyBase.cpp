@@ -1,0 +1,321 @@
+#include "game/characters/EnemyBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/log/Log.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Random.h"
+#include "game/board/CubeObject.h"
+#include "game/board/GroundGenerate.h"
+#include "game/characters/EnemySpawn.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameMaster.h"
+#include "game/feedback/EmojiPopupPool.h"
+#include "game/feedback/SoundManager.h"
+#include "game/persistence/Utils.h"
+#include "game/services/Vibrator.h"
+
+bool EnemyBase::IsOnSound = true;
+
+namespace {
+
+/// Distance to a goal below which a rival counts as arrived, world units.
+constexpr float kArrival = 0.2f;
+/// Largest random shift of a goal, as a fraction of half a tile edge, either way.
+constexpr float kGoalJitter = 0.2f;
+/// Seconds a rival rests at a wander goal on the tutorial level.
+constexpr float kRestSeconds = 1.5f;
+/// Seconds before a new rival picks its first wander goal.
+constexpr float kFirstWanderDelay = 0.5f;
+/// Seconds a new rival's footsteps stay silent.
+constexpr float kSilentStart = 1.0f;
+/// Seconds a knocked rival lies as a ragdoll before it gets up.
+constexpr float kKnockRecovery = 2.0f;
+/// Footstep volume, 0..1.
+constexpr float kFootstepVolume = 0.6f;
+/// Vibration on a knock, milliseconds.
+constexpr int kKnockVibration = 70;
+
+bool IsTutorial() {
+    return Utils::pLevel() == 1;
+}
+
+/// The normalised linear blend of two rotations along the shorter arc; `t` is clamped to 0..1.
+glm::quat Nlerp(const glm::quat& from, glm::quat to, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    const glm::quat blended(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
+                            from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
+    return glm::normalize(blended);
+}
+
+void SetShadows(const std::vector<tf::MeshRenderer*>& renderers, bool isTest) {
+    for (tf::MeshRenderer* r : renderers) {
+        if (!r) continue;
+        r->castShadows = !isTest;
+        r->receiveShadows = !isTest;
+        // The test look keeps the main material alone.
+        if (isTest && r->materials.size() > 1) r->materials.resize(1);
+    }
+}
+
+}  // namespace
+
+void EnemyBase::Start() {
+    GameManager* gm = GameManager::Instance();
+    SetShadows(skinnedMeshRenderers, gm && gm->isTest);
+    if (ragdollObject) ragdollObject->SetActive(false);
+    IsOnSound = true;
+    StartRoutine(Waitor([this] { FirstWanderGoal(); }, kFirstWanderDelay));
+    RagdollModeOff();
+    audioSource = &gameObject().AddComponent<tf::AudioSource>();
+    audioSource->SetVolume(kFootstepVolume);
+    audioSource->SetEnabled(false);
+    StartRoutine(Waitor(
+        [this] {
+            if (audioSource) audioSource->SetEnabled(true);
+        },
+        kSilentStart));
+}
+
+void EnemyBase::OnEnable() {
+    GameMaster::OnNotifyEnemyMove.Subscribe(this, &EnemyBase::NotificatePosition);
+    GameMaster::OnNotifyEnemyNewStep.Subscribe(this, &EnemyBase::NotificationNewStep);
+}
+
+void EnemyBase::OnDisable() {
+    GameMaster::OnNotifyEnemyMove.Unsubscribe(this, &EnemyBase::NotificatePosition);
+    GameMaster::OnNotifyEnemyNewStep.Unsubscribe(this, &EnemyBase::NotificationNewStep);
+}
+
+tf::Routine EnemyBase::Waitor(std::function<void()> a, float time) {
+    co_await tf::Wait(time);
+    if (a) a();
+}
+
+tf::Routine EnemyBase::Rest() {
+    co_await tf::Wait(kRestSeconds);
+    isRest = false;
+}
+
+void EnemyBase::FirstWanderGoal() {
+    if (GroundGenerate* ground = GroundGenerate::Instance())
+        targetPosRandom = ground->GetRandomPositionInBoard();
+    movingRandom = true;
+}
+
+// ---- steering ----
+
+void EnemyBase::Update() {
+    if (isDead || isTouchDamage || isRest) return;
+    if (movingRandom) {
+        MovingRandom();
+    } else if (moving) {
+        MovingToTarget();
+    }
+}
+
+void EnemyBase::MovingToPos(const glm::vec3& pos) {
+    if (!rbd) return;
+    const glm::vec3 p = rbd->position();
+    const glm::vec3 g(pos.x, p.y, pos.z);
+    const glm::vec3 d = g - p;
+    if (glm::distance(p, g) < kArrival) {
+        if (animator) animator->SetFloat("velocity", 0.0f);
+        if (audioSource) audioSource->Stop();
+        return;
+    }
+    if (audioSource) {
+        if (!IsOnSound) {
+            audioSource->Stop();
+        } else if (!audioSource->isPlaying() && audioSource->isActiveAndEnabled()) {
+            // A disabled source is silent anyway (the first second of a rival's life).
+            SoundManager* sound = SoundManager::Instance();
+            if (sound && sound->walking) audioSource->PlayOneShot(sound->walking);
+        }
+    }
+    const float dt = scene().clock().deltaTime();
+    const float factor = std::clamp(speed * dt, 0.0f, 1.0f);
+    const glm::vec3 unit = d / glm::length(d);
+    rbd->MovePosition(p + unit * factor);
+    if (animator) animator->SetFloat("velocity", 1.0f);
+    const glm::quat facing = tf::LookRotation(d, transform().up());
+    transform().SetRotation(Nlerp(rbd->rotation(), facing, speed * dt));
+}
+
+void EnemyBase::MovingRandom() {
+    if (isDead) return;
+    MovingToPos(targetPosRandom);
+    targetPosRandom.y = transform().position().y;
+    if (!rbd || glm::distance(rbd->position(), targetPosRandom) >= kArrival) return;
+    if (GroundGenerate* ground = GroundGenerate::Instance())
+        targetPosRandom = ground->GetRandomPositionInBoard();
+    targetPosRandom.y = transform().position().y;
+    if (IsTutorial()) {
+        if (animator) animator->SetFloat("velocity", 0.0f);
+        isRest = true;
+        StartRoutine(Rest());
+    }
+}
+
+void EnemyBase::MovingToTarget() {
+    if (glm::distance(transform().position(), targetPos) < kArrival &&
+        indexLungTung < static_cast<int>(listLungTung.size())) {
+        targetPos = listLungTung[static_cast<size_t>(indexLungTung)];
+        ++indexLungTung;
+    }
+    MovingToPos(targetPos);
+}
+
+// ---- decisions ----
+
+void EnemyBase::NotificationNewStep() {
+    if (isDead) return;
+    GroundGenerate* ground = GroundGenerate::Instance();
+    if (!ground) return;
+    if (IsTutorial()) {
+        const tf::Transform* wrong = ground->GetRandomWrongPos(ground->idTarget);
+        targetPosRandom = wrong ? wrong->position() : ground->GetRandomPositionInBoard();
+        targetPosRandom.y = transform().position().y;
+        const float r1 = tf::Random::Range(-kGoalJitter, kGoalJitter);
+        targetPosRandom.x += r1 * ground->size * 0.5f;
+        const float r2 = tf::Random::Range(-kGoalJitter, kGoalJitter);
+        targetPosRandom.z += r2 * ground->size * 0.5f;
+    } else {
+        targetPosRandom = ground->GetRandomPositionInBoard();
+    }
+    moving = false;
+    movingRandom = true;
+}
+
+void EnemyBase::NotificatePosition(const std::vector<CubeObject*>& cubes) {
+    if (isDead) return;
+    GroundGenerate* ground = GroundGenerate::Instance();
+    if (!ground) return;
+    listLungTung.clear();
+    indexLungTung = 0;
+    glm::vec3 goal;
+    if (IsTutorial()) {
+        const tf::Transform* wrong = ground->GetRandomWrongPos(ground->idTarget);
+        goal = wrong ? wrong->position() : ground->GetRandomPositionInBoard();
+        goal.y = transform().position().y;
+    } else {
+        if (!cubes.empty()) {
+            const int k = tf::Random::Range(0, static_cast<int>(cubes.size()));
+            goal = cubes[static_cast<size_t>(k)]->transform().position();
+        } else {
+            goal = ground->GetRandomPositionInBoard();
+        }
+        const float r1 = tf::Random::Range(-kGoalJitter, kGoalJitter);
+        goal.x += r1 * ground->size * 0.5f;
+        const float r2 = tf::Random::Range(-kGoalJitter, kGoalJitter);
+        goal.z += r2 * ground->size * 0.5f;
+        goal.y = transform().position().y;
+    }
+    listLungTung.push_back(goal);
+    targetPos = listLungTung[0];
+    moving = true;
+    movingRandom = false;
+}
+
+// ---- body ----
+
+void EnemyBase::CopyTransforms() {
+    for (size_t i = 0; i < allBonesInRagdoll.size() && i < allbones.size(); ++i) {
+        if (!allBonesInRagdoll[i] || !allbones[i]) continue;
+        const tf::Transform& from = allbones[i]->transform();
+        allBonesInRagdoll[i]->transform().SetPositionAndRotation(from.position(), from.rotation());
+    }
+}
+
+void EnemyBase::RagdollModeOn() {
+    CopyTransforms();
+    if (animObject) animObject->SetActive(false);
+    if (ragdollObject) ragdollObject->SetActive(true);
+    if (fpsCapsule) fpsCapsule->SetEnabled(false);
+    for (tf::Collider* bone : allbones)
+        if (bone) bone->SetEnabled(true);
+    for (tf::RigidBody* bone : allbonesRigid)
+        if (bone) bone->SetKinematic(false);
+    if (mainCollider) mainCollider->SetEnabled(false);
+    if (animator) animator->SetEnabled(false);
+}
+
+void EnemyBase::RagdollModeOff() {
+    if (fpsCapsule) fpsCapsule->SetEnabled(true);
+    if (animObject && ragdollObject)
+        animObject->transform().SetPosition(ragdollObject->transform().position());
+    if (animObject) animObject->SetActive(true);
+    if (ragdollObject) ragdollObject->SetActive(false);
+    if (rbd) rbd->SetKinematic(false);
+    for (tf::Collider* bone : allbones)
+        if (bone) bone->SetEnabled(false);
+    for (tf::RigidBody* bone : allbonesRigid)
+        if (bone && bone != mainRigidRagdoll) bone->SetKinematic(true);
+    if (mainCollider) mainCollider->SetEnabled(true);
+    if (animator) animator->SetEnabled(true);
+}
+
+void EnemyBase::TouchDamage(const glm::vec3& direction, tf::ForceMode forceMode) {
+    if (isDead) return;
+    if (audioSource) audioSource->Stop();
+    if (isTouchDamage) return;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(sound->impact);
+    Vibrator::Vibrate(kKnockVibration);
+    isTouchDamage = true;
+    // The pending rest and start-up timers die with the knock.
+    StopAllRoutines();
+    if (rbd) rbd->AddForce(direction, forceMode);
+    RagdollModeOn();
+    StartRoutine(Waitor(
+        [this] {
+            if (isDead) return;
+            isTouchDamage = false;
+            RagdollModeOff();
+        },
+        kKnockRecovery));
+}
+
+void EnemyBase::OnTriggerEnter(tf::Collider& other) {
+    OnDeadAreaContact(other);
+}
+
+void EnemyBase::OnDeadAreaContact(tf::Collider& other) {
+    if (isDead || !other.gameObject().CompareTag("DeadArea")) return;
+    if (audioSource) audioSource->Stop();
+    isDead = true;
+    EnemySpawn* roster = EnemySpawn::Instance();
+    const bool allDead = roster && roster->CheckWin();
+    tf::Log::Info("Dead");
+    if (fpsCapsule) fpsCapsule->SetEnabled(false);
+    EmojiPopupPool* pool = EmojiPopupPool::Instance();
+    if (tf::ParticleSystem* blood = pool ? pool->GetBlood() : nullptr) {
+        blood->transform().SetPosition(transform().position());
+        blood->Play();
+    }
+    const int deadLayer = scene().System<tf::PhysicsWorld>().layers().NameToLayer("Dead");
+    if (deadLayer >= 0) {
+        for (tf::Collider* bone : allBonesInRagdoll)
+            if (bone) bone->gameObject().SetLayer(deadLayer);
+    } else {
+        tf::Log::Warning("No physics layer is named \"Dead\"; the dead rival's ragdoll keeps its layers");
+    }
+    if (allDead)
+        if (GameManager* gm = GameManager::Instance()) gm->CheckWinGame();
+    if (rbd) {
+        rbd->SetFreezeRotation(false);
+        rbd->SetVelocity(glm::vec3(0.0f));
+    }
+    RagdollModeOn();
+}

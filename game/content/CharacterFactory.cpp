@@ -1,0 +1,549 @@
+#include "game/content/CharacterFactory.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "game/characters/CharacterMovement.h"
+#include "game/characters/EnemyBase.h"
+#include "game/characters/RagdollActive.h"
+#include "game/characters/RagdollCheckDie.h"
+#include "game/characters/RagdollRig.h"
+#include "game/characters/RagdollSleeper.h"
+#include "game/characters/StickFigurePose.h"
+
+namespace {
+
+using Bone = StickFigurePose::Bone;
+constexpr std::size_t kBones = StickFigurePose::kBoneCount;
+
+/// Eyes: a dark navy, linear RGBA.
+const glm::vec4 kEyeColor{0.012f, 0.012f, 0.04f, 1.0f};
+/// Ragdoll bones lose spin quickly, so a limp figure settles instead of rocking, per second.
+constexpr float kBoneDrag = 0.05f;
+constexpr float kBoneAngularDrag = 3.0f;
+
+/// The figure's measurements for a look, world units (meshes and colliders agree on them).
+/// Meshes assume the renderer's unit capsule and sphere fit a unit cube (capsule along y).
+struct Proportions {
+    float legRadius, thighLength, shinLength, hipX, hipDrop, pelvisHeight, pelvisRadius;
+    float chestRise, chestLength, chestRadius;
+    float neckRise, headRadius;
+    float shoulderX, shoulderRise, armRadius, upperArmLength, lowerArmLength, armSpread;
+    float height, capsuleRadius, massScale;
+};
+
+Proportions Measure(const SkinLook& look) {
+    const float s = std::clamp(look.height, SkinLook::kMinHeight, SkinLook::kMaxHeight);
+    const float g = std::clamp(look.girth, SkinLook::kMinGirth, SkinLook::kMaxGirth);
+    const float h = std::clamp(look.headSize, SkinLook::kMinHeadSize, SkinLook::kMaxHeadSize);
+    Proportions p{};
+    p.legRadius = 0.07f * g * s;
+    p.thighLength = 0.40f * s;
+    p.shinLength = 0.42f * s;
+    // The legs stand apart by a few centimetres whatever their girth.
+    p.hipX = std::max(0.09f * s, p.legRadius + 0.03f * s);
+    p.hipDrop = 0.05f * s;
+    p.pelvisHeight = p.thighLength + p.shinLength + p.hipDrop;
+    p.pelvisRadius = 0.10f * g * s;
+    p.chestRise = 0.04f * s;
+    p.chestLength = 0.50f * s;
+    p.chestRadius = 0.12f * g * s;
+    p.neckRise = p.chestLength + 0.02f * s;
+    p.headRadius = 0.135f * h * s;
+    p.armRadius = 0.05f * g * s;
+    p.shoulderX = p.chestRadius + p.armRadius + 0.015f * s;
+    p.shoulderRise = p.chestLength - 0.06f * s;
+    p.upperArmLength = 0.30f * s;
+    p.lowerArmLength = 0.30f * s;
+    // The arms hang a little away from the body, clear of the hips.
+    p.armSpread = 12.0f;
+    p.height = p.pelvisHeight + p.chestRise + p.neckRise + 2.0f * p.headRadius;
+    p.capsuleRadius = std::max(0.18f * s, p.shoulderX + 0.5f * p.armRadius);
+    p.massScale = s * (0.5f + 0.5f * g);
+    return p;
+}
+
+glm::quat Rz(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
+enum class JointKind { None, Hinge, ConeTwist };
+
+/// One bone of the figure: where it hangs, its shape, and how the ragdoll joins it to its parent.
+struct BoneSpec {
+    int parent;  // a Bone, or -1 for the Hips node
+    glm::vec3 local;
+    glm::quat rest;
+    tf::Collider::Shape shape;
+    glm::vec3 center;
+    float mass;  // kilograms
+    JointKind joint;
+    glm::vec3 axis;
+    glm::vec3 swingAxis;
+    // Hinge: lower, upper; cone twist: swing1, swing2, twist. Degrees from the standing pose.
+    glm::vec3 limits;
+};
+
+tf::Collider::Shape Capsule(float radius, float length, int direction = 1) {
+    tf::Collider::Shape s;
+    s.kind = tf::Collider::Shape::Kind::Capsule;
+    s.radius = radius;
+    s.height = length;
+    s.direction = direction;
+    return s;
+}
+
+tf::Collider::Shape Ball(float radius) {
+    tf::Collider::Shape s;
+    s.kind = tf::Collider::Shape::Kind::Sphere;
+    s.radius = radius;
+    return s;
+}
+
+std::array<BoneSpec, kBones> Skeleton(const Proportions& p) {
+    const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 x(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f), down(0.0f, -1.0f, 0.0f);
+    const float m = p.massScale;
+    std::array<BoneSpec, kBones> b{};
+    // Joint axes: a hinge bends about x (knees fold back with positive angles, elbows forward
+    // with negative ones); a cone twist twists along the bone and swings first about x.
+    b[Bone::Pelvis] = {-1,
+                       glm::vec3(0.0f),
+                       none,
+                       Capsule(p.pelvisRadius, 2.0f * (p.hipX + p.pelvisRadius), 0),
+                       glm::vec3(0.0f),
+                       10.0f * m,
+                       JointKind::None,
+                       x,
+                       up,
+                       glm::vec3(0.0f)};
+    b[Bone::Chest] = {static_cast<int>(Bone::Pelvis),
+                      glm::vec3(0.0f, p.chestRise, 0.0f),
+                      none,
+                      Capsule(p.chestRadius, p.chestLength),
+                      glm::vec3(0.0f, 0.5f * p.chestLength, 0.0f),
+                      12.0f * m,
+                      JointKind::ConeTwist,
+                      up,
+                      x,
+                      glm::vec3(25.0f, 20.0f, 15.0f)};
+    b[Bone::Head] = {static_cast<int>(Bone::Chest),
+                     glm::vec3(0.0f, p.neckRise, 0.0f),
+                     none,
+                     Ball(p.headRadius),
+                     glm::vec3(0.0f, p.headRadius, 0.0f),
+                     4.0f * m,
+                     JointKind::ConeTwist,
+                     up,
+                     x,
+                     glm::vec3(35.0f, 30.0f, 35.0f)};
+    for (int side : {-1, 1}) {
+        const Bone upper = side < 0 ? Bone::UpperArmL : Bone::UpperArmR;
+        const Bone lower = side < 0 ? Bone::LowerArmL : Bone::LowerArmR;
+        b[upper] = {static_cast<int>(Bone::Chest),
+                    glm::vec3(side * p.shoulderX, p.shoulderRise, 0.0f),
+                    Rz(side * p.armSpread),
+                    Capsule(p.armRadius, p.upperArmLength),
+                    glm::vec3(0.0f, -0.5f * p.upperArmLength, 0.0f),
+                    2.5f * m,
+                    JointKind::ConeTwist,
+                    down,
+                    x,
+                    glm::vec3(80.0f, 70.0f, 30.0f)};
+        b[lower] = {static_cast<int>(upper),
+                    glm::vec3(0.0f, -p.upperArmLength, 0.0f),
+                    none,
+                    Capsule(0.9f * p.armRadius, p.lowerArmLength),
+                    glm::vec3(0.0f, -0.5f * p.lowerArmLength, 0.0f),
+                    2.0f * m,
+                    JointKind::Hinge,
+                    x,
+                    up,
+                    glm::vec3(-140.0f, 5.0f, 0.0f)};
+    }
+    for (int side : {-1, 1}) {
+        const Bone upper = side < 0 ? Bone::UpperLegL : Bone::UpperLegR;
+        const Bone lower = side < 0 ? Bone::LowerLegL : Bone::LowerLegR;
+        b[upper] = {static_cast<int>(Bone::Pelvis),
+                    glm::vec3(side * p.hipX, -p.hipDrop, 0.0f),
+                    none,
+                    Capsule(p.legRadius, p.thighLength),
+                    glm::vec3(0.0f, -0.5f * p.thighLength, 0.0f),
+                    6.0f * m,
+                    JointKind::ConeTwist,
+                    down,
+                    x,
+                    glm::vec3(60.0f, 30.0f, 15.0f)};
+        b[lower] = {static_cast<int>(upper),
+                    glm::vec3(0.0f, -p.thighLength, 0.0f),
+                    none,
+                    Capsule(0.9f * p.legRadius, p.shinLength),
+                    glm::vec3(0.0f, -0.5f * p.shinLength, 0.0f),
+                    4.0f * m,
+                    JointKind::Hinge,
+                    x,
+                    up,
+                    glm::vec3(-5.0f, 130.0f, 0.0f)};
+    }
+    return b;
+}
+
+/// A figure's node tree and its bones.
+struct Figure {
+    tf::GameObject* root = nullptr;
+    std::array<tf::GameObject*, kBones> bones{};
+};
+
+tf::MeshRenderer& Mesh(tf::GameObject& o, tf::MeshKind kind, const glm::vec4& color, const glm::vec3& scale,
+                       const glm::vec3& offset = glm::vec3(0.0f)) {
+    auto& r = o.AddComponent<tf::MeshRenderer>(kind, color, scale);
+    r.meshOffset = offset;
+    return r;
+}
+
+/// A node carrying one mesh.
+tf::GameObject& Part(tf::Scene& scene, const char* name, tf::Transform& parent, const glm::vec3& local,
+                     tf::MeshKind kind, const glm::vec4& color, const glm::vec3& scale,
+                     const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+    tf::GameObject& o = scene.CreateObject(name, &parent);
+    o.transform().SetLocalPosition(local);
+    o.transform().SetLocalRotation(rotation);
+    Mesh(o, kind, color, scale);
+    return o;
+}
+
+/// The accessory's meshes under one node named as the accessory; unknown names draw nothing.
+void AddAccessory(tf::Scene& scene, const Figure& f, const SkinLook& look, const Proportions& p) {
+    const std::string& name = look.accessory;
+    if (name == "none" || !SkinLook::IsKnownAccessory(name)) return;
+    const bool onBack = name == "cape" || name == "backpack";
+    tf::Transform& bone = f.bones[onBack ? Bone::Chest : Bone::Head]->transform();
+    tf::GameObject& group = scene.CreateObject(name, &bone);
+    tf::Transform& at = group.transform();
+    const glm::vec4& c = look.accent;
+    const float r = p.headRadius;
+    using K = tf::MeshKind;
+    // Heights on the head count from the neck; the head's centre is at r.
+    if (name == "cap") {
+        Part(scene, "Dome", at, glm::vec3(0.0f, 1.45f * r, -0.02f * r), K::Sphere, c,
+             glm::vec3(2.12f, 1.25f, 2.12f) * r);
+        Part(scene, "Brim", at, glm::vec3(0.0f, 1.3f * r, 1.25f * r), K::RoundedCube, c,
+             glm::vec3(1.3f, 0.1f, 0.8f) * r);
+    } else if (name == "crown") {
+        Part(scene, "Band", at, glm::vec3(0.0f, 1.95f * r, 0.0f), K::Cylinder, c,
+             glm::vec3(1.5f, 0.35f, 1.5f) * r);
+        for (int i = 0; i < 4; ++i) {
+            const float a = glm::radians(45.0f + 90.0f * i);
+            Part(scene, "Point", at, glm::vec3(0.6f * r * std::sin(a), 2.3f * r, 0.6f * r * std::cos(a)),
+                 K::Cone, c, glm::vec3(0.28f, 0.4f, 0.28f) * r);
+        }
+    } else if (name == "horns") {
+        for (int side : {-1, 1})
+            Part(scene, side < 0 ? "HornL" : "HornR", at, glm::vec3(side * 0.6f * r, 1.75f * r, 0.1f * r),
+                 K::Cone, c, glm::vec3(0.3f, 0.65f, 0.3f) * r, Rz(-side * 30.0f));
+    } else if (name == "cape") {
+        const float length = 0.75f * p.height / 1.7f;
+        Part(scene, "Cloth", at, glm::vec3(0.0f, p.chestLength - 0.5f * length, -(p.chestRadius + 0.02f)),
+             K::Cube, c, glm::vec3(2.2f * p.chestRadius, length, 0.03f));
+    } else if (name == "visor") {
+        Part(scene, "Glass", at, glm::vec3(0.0f, 1.15f * r, 0.62f * r), K::Sphere, c,
+             glm::vec3(1.7f, 0.45f, 0.8f) * r);
+    } else if (name == "helmet") {
+        Part(scene, "Shell", at, glm::vec3(0.0f, 1.45f * r, -0.22f * r), K::Sphere, c,
+             glm::vec3(2.2f, 1.6f, 2.3f) * r);
+    } else if (name == "bow") {
+        Part(scene, "Knot", at, glm::vec3(0.5f * r, 1.8f * r, 0.2f * r), K::Sphere, c, glm::vec3(0.25f) * r);
+        for (int side : {-1, 1})
+            Part(scene, side < 0 ? "LoopL" : "LoopR", at,
+                 glm::vec3((0.5f + side * 0.3f) * r, 1.8f * r, 0.2f * r), K::Sphere, c,
+                 glm::vec3(0.5f, 0.35f, 0.2f) * r, Rz(side * 20.0f));
+    } else if (name == "halo") {
+        Part(scene, "Ring", at, glm::vec3(0.0f, 2.5f * r, 0.0f), K::Cylinder, c,
+             glm::vec3(1.4f, 0.06f, 1.4f) * r);
+    } else if (name == "antenna") {
+        Part(scene, "Stalk", at, glm::vec3(0.0f, 2.2f * r, 0.0f), K::Cylinder, c,
+             glm::vec3(0.08f, 0.6f, 0.08f) * r);
+        Part(scene, "Ball", at, glm::vec3(0.0f, 2.55f * r, 0.0f), K::Sphere, c, glm::vec3(0.25f) * r);
+    } else if (name == "tophat") {
+        Part(scene, "Crown", at, glm::vec3(0.0f, 2.3f * r, 0.0f), K::Cylinder, c,
+             glm::vec3(1.2f, 1.0f, 1.2f) * r);
+        Part(scene, "Brim", at, glm::vec3(0.0f, 1.82f * r, 0.0f), K::Cylinder, c,
+             glm::vec3(1.8f, 0.08f, 1.8f) * r);
+    } else if (name == "backpack") {
+        Part(scene, "Pack", at, glm::vec3(0.0f, 0.6f * p.chestLength, -(p.chestRadius + 0.09f)),
+             K::RoundedCube, c, glm::vec3(1.6f * p.chestRadius, 0.35f * p.height / 1.7f, 0.18f));
+    } else if (name == "mask") {
+        Part(scene, "Cover", at, glm::vec3(0.0f, 0.65f * r, 0.72f * r), K::Sphere, c,
+             glm::vec3(1.6f, 0.7f, 0.6f) * r);
+    }
+}
+
+/// The figure's nodes and meshes, without physics.
+Figure BuildFigure(tf::Scene& scene, tf::Transform* parent, const char* name, const SkinLook& look,
+                   const Proportions& p, const std::array<BoneSpec, kBones>& spec) {
+    Figure f;
+    f.root = &scene.CreateObject(name, parent);
+    tf::GameObject& hips = scene.CreateObject("Hips", &f.root->transform());
+    hips.transform().SetLocalPosition(glm::vec3(0.0f, p.pelvisHeight, 0.0f));
+    for (std::size_t i = 0; i < kBones; ++i) {
+        const BoneSpec& b = spec[i];
+        tf::Transform& up =
+            b.parent < 0 ? hips.transform() : f.bones[static_cast<std::size_t>(b.parent)]->transform();
+        tf::GameObject& bone = scene.CreateObject(StickFigurePose::kBoneNames[i], &up);
+        bone.transform().SetLocalPosition(b.local);
+        bone.transform().SetLocalRotation(b.rest);
+        f.bones[i] = &bone;
+    }
+    using K = tf::MeshKind;
+    auto limb = [&](Bone bone, const glm::vec4& color) {
+        const BoneSpec& b = spec[bone];
+        const float d = 2.0f * b.shape.radius;
+        Mesh(*f.bones[bone], K::Capsule, color, glm::vec3(d, b.shape.height, d), b.center);
+    };
+    Mesh(*f.bones[Bone::Pelvis], K::Sphere, look.body,
+         glm::vec3(1.9f * (p.hipX + p.pelvisRadius), 2.2f * p.pelvisRadius, 2.2f * p.pelvisRadius));
+    Mesh(*f.bones[Bone::Chest], K::Capsule, look.body,
+         glm::vec3(2.0f * p.chestRadius, p.chestLength, 1.7f * p.chestRadius), spec[Bone::Chest].center);
+    Mesh(*f.bones[Bone::Head], K::Sphere, look.head, glm::vec3(2.0f * p.headRadius), spec[Bone::Head].center);
+    for (Bone b : {Bone::UpperArmL, Bone::LowerArmL, Bone::UpperArmR, Bone::LowerArmR, Bone::UpperLegL,
+                   Bone::LowerLegL, Bone::UpperLegR, Bone::LowerLegR})
+        limb(b, look.limbs);
+
+    // The face looks along +z, the figure's forward.
+    const float r = p.headRadius;
+    for (int side : {-1, 1}) {
+        const glm::vec3 dir = glm::normalize(glm::vec3(side * 0.38f, 0.15f, 0.91f));
+        Part(scene, side < 0 ? "EyeL" : "EyeR", f.bones[Bone::Head]->transform(),
+             glm::vec3(0.0f, r, 0.0f) + dir * 0.93f * r, K::Sphere, kEyeColor,
+             glm::vec3(0.2f, 0.26f, 0.12f) * r);
+    }
+    for (Bone b : {Bone::LowerArmL, Bone::LowerArmR})
+        Part(scene, b == Bone::LowerArmL ? "HandL" : "HandR", f.bones[b]->transform(),
+             glm::vec3(0.0f, -p.lowerArmLength, 0.0f), K::Sphere, look.head, glm::vec3(2.4f * p.armRadius));
+    AddAccessory(scene, f, look, p);
+    for (Bone b : {Bone::LowerLegL, Bone::LowerLegR}) {
+        const float leg = spec[b].shape.radius;
+        Part(scene, b == Bone::LowerLegL ? "FootL" : "FootR", f.bones[b]->transform(),
+             glm::vec3(0.0f, -p.shinLength + 0.7f * leg, 0.9f * leg), K::Sphere, look.accent,
+             glm::vec3(2.4f, 1.4f, 3.6f) * leg);
+    }
+    return f;
+}
+
+tf::Collider& AddCollider(tf::GameObject& o, const BoneSpec& b) {
+    if (b.shape.kind == tf::Collider::Shape::Kind::Sphere)
+        return o.AddComponent<tf::SphereCollider>(b.shape.radius, b.center);
+    return o.AddComponent<tf::CapsuleCollider>(b.shape.radius, b.shape.height, b.shape.direction, b.center);
+}
+
+void SetLayer(tf::GameObject& root, int layer) {
+    for (tf::Transform* t : CharacterFactory::Nodes(root.transform()))
+        t->gameObject().SetLayer(layer);
+}
+
+tf::Animator& AddPose(const Figure& f) {
+    auto& animator = f.root->AddComponent<tf::Animator>();
+    auto& pose = f.root->AddComponent<StickFigurePose>();
+    pose.animator = &animator;
+    for (std::size_t i = 0; i < kBones; ++i)
+        pose.bones[i] = &f.bones[i]->transform();
+    return animator;
+}
+
+/// Kinematic bodies and disabled colliders on the bones of an animated rival: the animation
+/// carries them, and they mirror the ragdoll's colliders one for one.
+void AddKinematicBones(const Figure& f, const std::array<BoneSpec, kBones>& spec) {
+    for (std::size_t i = 0; i < kBones; ++i) {
+        tf::GameObject& o = *f.bones[i];
+        o.SetTag("Enemy");
+        o.AddComponent<tf::RigidBody>(spec[i].mass, true);
+        AddCollider(o, spec[i]).SetEnabled(false);
+    }
+    SetLayer(*f.root, CharacterFactory::kRagdollLayer);
+}
+
+/// Dynamic bodies, colliders and joints on the bones of a ragdoll copy, and its rig.
+RagdollRig& AddRagdoll(const Figure& f, const std::array<BoneSpec, kBones>& spec, tf::RigidBody& root) {
+    std::array<tf::RigidBody*, kBones> bodies{};
+    for (std::size_t i = 0; i < kBones; ++i) {
+        tf::GameObject& o = *f.bones[i];
+        auto& body = o.AddComponent<tf::RigidBody>(spec[i].mass);
+        body.SetDrag(kBoneDrag);
+        body.SetAngularDrag(kBoneAngularDrag);
+        AddCollider(o, spec[i]);
+        bodies[i] = &body;
+    }
+    for (std::size_t i = 0; i < kBones; ++i) {
+        const BoneSpec& b = spec[i];
+        if (b.joint == JointKind::None) continue;
+        tf::RigidBody* parent = bodies[static_cast<std::size_t>(b.parent)];
+        if (b.joint == JointKind::Hinge) {
+            auto& hinge = f.bones[i]->AddComponent<tf::HingeJoint>();
+            hinge.SetAxis(b.axis);
+            hinge.SetLimits(b.limits.x, b.limits.y);
+            hinge.SetConnectedBody(parent);
+        } else {
+            auto& cone = f.bones[i]->AddComponent<tf::ConeTwistJoint>();
+            cone.SetAxis(b.axis);
+            cone.SetSwingAxis(b.swingAxis);
+            cone.SetLimits(b.limits.x, b.limits.y, b.limits.z);
+            cone.SetConnectedBody(parent);
+        }
+    }
+    SetLayer(*f.root, CharacterFactory::kRagdollLayer);
+
+    auto& rig = f.root->AddComponent<RagdollRig>();
+    rig.root = &root;
+    rig.mainBody = bodies[Bone::Pelvis];
+    for (std::size_t i = 0; i < kBones; ++i) {
+        tf::Transform& t = f.bones[i]->transform();
+        rig.bones.push_back(
+            {&t, bodies[i], f.bones[i]->GetComponent<tf::Collider>(), t.localPosition(), t.localRotation()});
+    }
+    auto& sleeper = f.root->AddComponent<RagdollSleeper>();
+    sleeper.bodies.assign(bodies.begin(), bodies.end());
+    return rig;
+}
+
+}  // namespace
+
+std::vector<tf::Transform*> CharacterFactory::Nodes(tf::Transform& root) {
+    std::vector<tf::Transform*> out;
+    std::vector<tf::Transform*> todo{&root};
+    while (!todo.empty()) {
+        tf::Transform* t = todo.back();
+        todo.pop_back();
+        out.push_back(t);
+        const auto& children = t->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            todo.push_back(*it);
+    }
+    return out;
+}
+
+float CharacterFactory::FigureHeight(const SkinLook& look) {
+    return Measure(look).height;
+}
+
+void CharacterFactory::ConfigureLayers(tf::PhysicsLayers& layers) {
+    int ragdoll = layers.NameToLayer(kRagdollLayerName);
+    if (ragdoll < 0) {
+        ragdoll = kRagdollLayer;
+        layers.SetLayerName(ragdoll, kRagdollLayerName);
+    }
+    int dead = layers.NameToLayer(kDeadLayerName);
+    if (dead < 0) {
+        dead = kDeadLayer;
+        layers.SetLayerName(dead, kDeadLayerName);
+    }
+    // Limbs of one figure pass through each other (no start-up tangles, fewer contacts), and the
+    // dead pile up in the death zone without touching.
+    layers.IgnoreLayerCollision(ragdoll, ragdoll);
+    layers.IgnoreLayerCollision(ragdoll, dead);
+    layers.IgnoreLayerCollision(dead, dead);
+}
+
+tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const SkinLook& look,
+                                              tf::Template dust) {
+    return tf::Template([skin, look, dust](tf::Scene& scene) -> tf::GameObject& {
+        ConfigureLayers(scene.System<tf::PhysicsWorld>().layers());
+        const Proportions p = Measure(look);
+        const auto spec = Skeleton(p);
+
+        tf::GameObject& root = scene.CreateObject(skin);
+        auto& rb = root.AddComponent<tf::RigidBody>(kPlayerMass);
+        rb.SetFreezeRotation(true);
+        auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
+                                                               glm::vec3(0.0f, 0.5f * p.height, 0.0f));
+        auto& mover = root.AddComponent<CharacterMovement>();
+
+        const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, spec);
+        tf::Animator& animator = AddPose(model);
+        const Figure ragdoll = BuildFigure(scene, &root.transform(), "Ragdoll", look, p, spec);
+        AddRagdoll(ragdoll, spec, rb);
+        ragdoll.root->GetComponent<RagdollSleeper>()->player = &mover;
+        ragdoll.root->SetActive(false);
+
+        // What the editor gathers: colliders, bodies and nodes of the two copies, every renderer.
+        mover.speed = kPlayerSpeed;
+        mover.rb = &rb;
+        mover.animator = &animator;
+        mover.ragdoll = ragdoll.root;
+        mover.mainCollider = &capsule;
+        mover.allbones = ragdoll.root->GetComponentsInChildren<tf::Collider>(true);
+        mover.allbonesRigid = ragdoll.root->GetComponentsInChildren<tf::RigidBody>(true);
+        mover.animBone = Nodes(model.root->transform());
+        mover.ragdollBone = Nodes(ragdoll.root->transform());
+        mover.dust = dust;
+        mover.skinnedMeshRenderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
+        return root;
+    });
+}
+
+tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const SkinLook& look) {
+    return tf::Template([skin, look](tf::Scene& scene) -> tf::GameObject& {
+        ConfigureLayers(scene.System<tf::PhysicsWorld>().layers());
+        const Proportions p = Measure(look);
+        const auto spec = Skeleton(p);
+
+        tf::GameObject& root = scene.CreateObject(skin);
+        root.SetTag("Enemy");
+        auto& rb = root.AddComponent<tf::RigidBody>(kRivalMass);
+        rb.SetFreezeRotation(true);
+        auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
+                                                               glm::vec3(0.0f, 0.5f * p.height, 0.0f));
+        auto& enemy = root.AddComponent<EnemyBase>();
+
+        const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, spec);
+        tf::Animator& animator = AddPose(model);
+        AddKinematicBones(model, spec);
+        const Figure ragdoll = BuildFigure(scene, &root.transform(), "Ragdoll", look, p, spec);
+        AddRagdoll(ragdoll, spec, rb);
+        ragdoll.root->GetComponent<RagdollSleeper>()->enemy = &enemy;
+        for (tf::GameObject* bone : ragdoll.bones) {
+            bone->SetTag("Enemy");
+            bone->AddComponent<RagdollCheckDie>().enemy = &enemy;
+        }
+        tf::RigidBody* pelvis = ragdoll.bones[Bone::Pelvis]->GetComponent<tf::RigidBody>();
+        ragdoll.bones[Bone::Pelvis]->AddComponent<RagdollActive>().mainRigid = pelvis;
+        ragdoll.root->SetActive(false);
+
+        enemy.rbd = &rb;
+        enemy.speed = kRivalSpeed;
+        enemy.animator = &animator;
+        enemy.ragdollObject = ragdoll.root;
+        enemy.mainCollider = &capsule;
+        // The ragdoll's own main body: every body of the animated model turns kinematic again
+        // when the rival gets up.
+        enemy.mainRigidRagdoll = pelvis;
+        enemy.allbones = model.root->GetComponentsInChildren<tf::Collider>(true);
+        enemy.allbonesRigid = model.root->GetComponentsInChildren<tf::RigidBody>(true);
+        enemy.allBonesInRagdoll = ragdoll.root->GetComponentsInChildren<tf::Collider>(true);
+        enemy.animObject = model.root;
+        enemy.fpsCapsule = &capsule;
+        enemy.skinnedMeshRenderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
+        return root;
+    });
+}
+
+tf::Template CharacterFactory::FigureTemplate(const SkinLook& look) {
+    return tf::Template([look](tf::Scene& scene) -> tf::GameObject& {
+        const Proportions p = Measure(look);
+        const Figure figure = BuildFigure(scene, nullptr, "Figure", look, p, Skeleton(p));
+        AddPose(figure);
+        return *figure.root;
+    });
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "game/screens/EmojiData.h"
+#include "game/shop/SkinCatalog.h"
+#include "game/shop/SkinRecords.h"
+
+namespace tf {
+class AudioClip;
+}
+
+/// Owns the scene's data assets (skin records, message pictures, sound clips) for as long as the
+/// scene lives, at stable addresses, so components can point at them as they would at assets.
+class ContentStore : public tf::Component {
+public:
+    SkinCatalog catalog;
+    std::deque<SkinName> skinNames;
+    std::deque<SkinData> skinDatas;
+    std::deque<DataGetSkin> figures;
+    std::deque<DataShop> shopTabs;
+    EmojiData emojiData;
+    std::vector<std::shared_ptr<const tf::AudioClip>> clips;
+
+    /// The name record of `name`, or null.
+    const SkinName* FindName(const std::string& name) const;
+    /// The displayable figure of `name`, or null.
+    const DataGetSkin* FindFigure(const std::string& name) const;
+};

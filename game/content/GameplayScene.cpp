@@ -1,0 +1,597 @@
+#include "game/content/GameplayScene.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/board/CubeObject.h"
+#include "game/board/GroundGenerate.h"
+#include "game/board/HoldBoarder.h"
+#include "game/board/LevelManager.h"
+#include "game/board/RotateFollow.h"
+#include "game/characters/CameraFollow.h"
+#include "game/characters/EnemySpawn.h"
+#include "game/content/CharacterFactory.h"
+#include "game/content/ContentStore.h"
+#include "game/content/HintBounce.h"
+#include "game/content/TileLook.h"
+#include "game/core/FloatingJoystick.h"
+#include "game/core/GameManager.h"
+#include "game/feedback/EmojiParticleSystem.h"
+#include "game/feedback/EmojiPopupPool.h"
+#include "game/feedback/ParticlesAutoDestroy.h"
+#include "game/feedback/SoundManager.h"
+#include "game/screens/AnimationButton1.h"
+#include "game/screens/MessagePopup.h"
+#include "game/screens/MessageUI.h"
+#include "game/screens/TouchToPlay.h"
+#include "game/screens/UiController.h"
+#include "game/services/InApReview.h"
+#include "game/shop/SkinManager.h"
+
+using tf::GameObject;
+using tf::MeshKind;
+using tf::MeshRenderer;
+using tf::RectTransform;
+using tf::Scene;
+using tf::Transform;
+
+namespace {
+
+// Board and arena measures, world units.
+constexpr float kTileSize = 1.8f;
+constexpr float kTilePadding = 0.2f;
+constexpr float kStep = kTileSize + kTilePadding;
+constexpr float kBoardY = -0.25f;
+// Sinks a tile its 7 units in about 1.2 s, well inside the 3 s the tiles stay down.
+constexpr float kTileSpeed = 6.0f;
+// The abyss: the death zone's top lies below a sunken tile's bottom (about -8.7).
+constexpr float kDeathZoneTop = -10.0f;
+
+const char* const kBoardEmoji[] = {"🍎", "🐶", "⭐", "🍕", "🚀", "🌈", "🎈", "🍩", "🐸", "⚽", "🍉", "🦄", "🎁", "🌵"};
+const char* const kKnockEmoji[] = {"😵", "💥", "😂", "🤣", "😜", "😱", "🤕", "💫"};
+
+glm::vec4 Rgb(int hex, float alpha = 1.0f) {
+    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
+}
+
+tf::TextureRef Emoji(const std::string& e) { return tf::MakeTexture("emoji:" + e, {136.0f, 128.0f}); }
+
+GameObject& Child(Scene& scene, const std::string& name, Transform* parent, const glm::vec3& local = glm::vec3(0.0f)) {
+    GameObject& o = scene.CreateObject(name, parent);
+    o.transform().SetLocalPosition(local);
+    return o;
+}
+
+MeshRenderer& Mesh(GameObject& o, MeshKind kind, const glm::vec4& color, const glm::vec3& scale) {
+    auto& r = o.AddComponent<MeshRenderer>(kind, color, scale);
+    return r;
+}
+
+// ---- UI helpers: rectangles in reference pixels of the 1080x1920 canvas --------------------
+
+RectTransform& Rect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
+                    glm::vec2 size) {
+    auto& r = o.AddComponent<RectTransform>();
+    r.SetAnchors(anchorMin, anchorMax);
+    r.SetPivot(pivot);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(position);
+    return r;
+}
+
+GameObject& Panel(Scene& scene, const std::string& name, Transform* parent) {
+    GameObject& o = scene.CreateObject(name, parent);
+    Rect(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    return o;
+}
+
+GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 position,
+                   glm::vec2 size) {
+    GameObject& o = scene.CreateObject(name, parent);
+    Rect(o, anchor, anchor, {0.5f, 0.5f}, position, size);
+    return o;
+}
+
+tf::Image& Picture(GameObject& o, const tf::SpriteRef& sprite, const glm::vec4& color, bool raycast) {
+    auto& i = o.AddComponent<tf::Image>();
+    i.sprite = sprite;
+    i.color = color;
+    i.raycastTarget = raycast;
+    return i;
+}
+
+tf::Text& Label(GameObject& o, const std::string& text, float size, const std::string& font = "headline",
+                float outline = 6.0f) {
+    auto& t = o.AddComponent<tf::Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.font = font;
+    t.outlineWidth = outline;
+    t.raycastTarget = false;
+    return t;
+}
+
+tf::Button& MakeButton(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 position,
+                       glm::vec2 size, const std::string& caption, const glm::vec4& color) {
+    GameObject& o = Widget(scene, name, parent, anchor, position, size);
+    auto& image = Picture(o, tf::MakeTexture("ui:button"), color, true);
+    auto& button = o.AddComponent<tf::Button>();
+    button.targetGraphic = &image;
+    o.AddComponent<AnimationButton1>();
+    GameObject& text = Panel(scene, "Text", &o.transform());
+    Label(text, caption, size.y * 0.45f);
+    return button;
+}
+
+// ---- Pieces of the world --------------------------------------------------------------------
+
+tf::Template TileTemplate() {
+    return tf::Template([](Scene& scene) -> GameObject& {
+        GameObject& root = scene.CreateObject("Cube");
+        root.SetTag("Block");
+        root.AddComponent<tf::RigidBody>(1.0f, true);
+        root.AddComponent<tf::BoxCollider>(glm::vec3(kTileSize));
+        auto& body = Mesh(root, MeshKind::RoundedCube, Rgb(0xFAF0D6), glm::vec3(kTileSize));
+        auto& look = root.AddComponent<TileLook>();
+        look.body = &body;
+        look.step = kStep;
+
+        // A thin sensor on the top face: the tutorial win is a touch of the target tile.
+        GameObject& sensor = Child(scene, "TopSensor", &root.transform(), {0, kTileSize * 0.5f + 0.15f, 0});
+        sensor.SetTag("Block");
+        sensor.AddComponent<tf::RigidBody>(1.0f, true);
+        sensor.AddComponent<tf::BoxCollider>(glm::vec3(kTileSize * 0.8f, 0.3f, kTileSize * 0.8f)).SetTrigger(true);
+
+        GameObject& surface = Child(scene, "Surface", &root.transform(), {0, kTileSize * 0.5f + 0.01f, 0});
+        surface.transform().SetLocalRotation(tf::EulerDegrees({90.0f, 0.0f, 0.0f}));
+        auto& picture = Mesh(surface, MeshKind::Quad, glm::vec4(1.0f), glm::vec3(kTileSize * 0.8f));
+        picture.castShadows = false;
+        surface.SetActive(false);
+
+        GameObject& hint = Child(scene, "Hint", &root.transform(), {0, kTileSize + 0.9f, 0});
+        hint.transform().SetLocalRotation(tf::EulerDegrees({180.0f, 0.0f, 0.0f}));
+        Mesh(hint, MeshKind::Cone, Rgb(0xFF5A5F), glm::vec3(0.5f, 0.7f, 0.5f));
+        hint.AddComponent<HintBounce>();
+        hint.SetActive(false);
+
+        auto& cube = root.AddComponent<CubeObject>();
+        cube.surfaceObject = &surface;
+        cube.surfaceTextureObject = &picture;
+        cube.hint = &hint;
+        cube.speedMove = kTileSpeed;
+        return root;
+    });
+}
+
+HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name, const glm::vec4& color) {
+    GameObject& frame = Child(scene, name, parent);
+    // Low rounded walls around the largest board (6 x 6), centred one step towards -z.
+    const float half = 3.0f * kStep + 0.6f;
+    const glm::vec3 centre(0.0f, kBoardY - 0.3f, -kStep);
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side < 2;
+        const float sign = side % 2 == 0 ? 1.0f : -1.0f;
+        GameObject& wall = Child(scene, "Wall", &frame.transform(),
+                                 centre + (alongX ? glm::vec3(0, 0, sign * half) : glm::vec3(sign * half, 0, 0)));
+        Mesh(wall, MeshKind::RoundedCube, color, alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
+    }
+    // The header: a post at the back with a big white board that shows the target.
+    GameObject& header = Child(scene, "Header", &frame.transform(), centre + glm::vec3(0.0f, 0.0f, half + 1.6f));
+    GameObject& post = Child(scene, "Post", &header.transform(), {0, 2.0f, 0});
+    Mesh(post, MeshKind::Cylinder, color, {0.35f, 4.0f, 0.35f});
+    GameObject& board = Child(scene, "Board", &header.transform(), {0, 5.0f, 0});
+    Mesh(board, MeshKind::RoundedCube, glm::vec4(1.0f), {3.6f, 3.6f, 0.4f});
+    GameObject& target = Child(scene, "TargetEmoji", &board.transform(), {0, 0, -0.22f});
+    target.transform().SetLocalRotation(tf::YawDegrees(180.0f));
+    auto& targetRenderer = Mesh(target, MeshKind::Quad, glm::vec4(1.0f), glm::vec3(3.0f));
+    target.SetActive(false);
+    auto& rotate = header.AddComponent<RotateFollow>();
+    rotate.speedRotate = 3.0f;
+
+    auto& holder = frame.AddComponent<HoldBoarder>();
+    holder.header = &rotate;
+    holder.targetEmoji = &targetRenderer;
+    return holder;
+}
+
+tf::Template BloodTemplate() {
+    return tf::Template([](Scene& scene) -> GameObject& {
+        GameObject& o = scene.CreateObject("BloodBurst");
+        auto& ps = o.AddComponent<tf::ParticleSystem>();
+        ps.duration = 0.3f;
+        ps.burstCount = 24;
+        ps.lifetimeMin = 0.5f;
+        ps.lifetimeMax = 0.9f;
+        ps.speedMin = 2.0f;
+        ps.speedMax = 5.0f;
+        ps.spreadDegrees = 70.0f;
+        ps.sizeMin = 0.08f;
+        ps.sizeMax = 0.18f;
+        ps.colorA = Rgb(0xC81E1E);
+        ps.colorB = Rgb(0x8B0000);
+        ps.shape = tf::ParticleSystem::Shape::Cube;
+        return o;
+    });
+}
+
+tf::Template EmojiPopupTemplate() {
+    return tf::Template([](Scene& scene) -> GameObject& {
+        GameObject& o = scene.CreateObject("EmojiPopup");
+        auto& ps = o.AddComponent<tf::ParticleSystem>();
+        ps.duration = 0.9f;
+        ps.burstCount = 1;
+        ps.lifetimeMin = ps.lifetimeMax = 1.0f;
+        ps.speedMin = ps.speedMax = 0.0f;
+        ps.gravity = 0.0f;
+        ps.sizeMin = ps.sizeMax = 0.9f;
+        auto& quad = Mesh(o, MeshKind::Quad, glm::vec4(1.0f), glm::vec3(0.9f));
+        quad.castShadows = false;
+        auto& popup = o.AddComponent<EmojiParticleSystem>();
+        popup.mainParticle = &ps;
+        return o;
+    });
+}
+
+tf::Template DustTemplate() {
+    return tf::Template([](Scene& scene) -> GameObject& {
+        GameObject& o = scene.CreateObject("Dust");
+        auto& ps = o.AddComponent<tf::ParticleSystem>();
+        ps.duration = 0.2f;
+        ps.burstCount = 12;
+        ps.lifetimeMin = 0.4f;
+        ps.lifetimeMax = 0.8f;
+        ps.speedMin = 0.5f;
+        ps.speedMax = 1.5f;
+        ps.spreadDegrees = 85.0f;
+        ps.gravity = -0.05f;
+        ps.sizeMin = 0.2f;
+        ps.sizeMax = 0.4f;
+        ps.colorA = Rgb(0xDDDDDD, 0.8f);
+        ps.colorB = Rgb(0xBBBBBB, 0.6f);
+        ps.playOnAwake = true;
+        o.AddComponent<ParticlesAutoDestroy>();
+        return o;
+    });
+}
+
+// Short synthesised clips; the windowed game replaces them with richer ones.
+void BuildSound(Scene& scene, ContentStore& store, GameplayRefs& refs) {
+    GameObject& o = scene.CreateObject("SoundManager");
+    auto& sound = o.AddComponent<SoundManager>();
+    auto source = [&](const char* name, float volume) {
+        GameObject& s = Child(scene, name, &o.transform());
+        auto& a = s.AddComponent<tf::AudioSource>();
+        a.SetVolume(volume);
+        return &a;
+    };
+    sound.sfxSound = source("SfxSound", 1.0f);
+    sound.sfxWalking = source("SfxWalking", 0.5f);
+    sound.bgSound = source("BgSound", 0.35f);
+    sound.clockSound = source("ClockSound", 1.0f);
+    sound.uiSound = source("UiSound", 1.0f);
+    auto clip = [&](const char* name, float hz, float seconds) {
+        auto c = tf::AudioClip::Tone(name, hz, seconds);
+        store.clips.push_back(c);
+        return c;
+    };
+    sound.walking = clip("walking", 180.0f, 0.28f);
+    sound.impact = clip("impact", 90.0f, 0.25f);
+    sound.win = clip("win", 784.0f, 1.2f);
+    sound.lose = clip("lose", 220.0f, 1.0f);
+    sound.tick = clip("tick", 1200.0f, 0.06f);
+    sound.coin = clip("coin", 1568.0f, 0.15f);
+    sound.button = clip("button", 660.0f, 0.08f);
+    sound.rewardSkin = clip("rewardSkin", 988.0f, 1.0f);
+    sound.endClock = clip("endClock", 440.0f, 0.6f);
+    sound.progressRunning = clip("progressRunning", 523.0f, 0.8f);
+    refs.sound = &sound;
+}
+
+void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpawn& spawn) {
+    store.catalog = SkinCatalog::Load();
+    GameObject& o = scene.CreateObject("SkinManager");
+    auto& manager = o.AddComponent<SkinManager>();
+    const int count = static_cast<int>(store.catalog.skins.size());
+    for (int i = 0; i < count; ++i) {
+        const SkinEntry& entry = store.catalog.skins[i];
+        store.skinNames.push_back(SkinName{entry.name});
+        const SkinName* name = &store.skinNames.back();
+        store.skinDatas.push_back(SkinData{CharacterFactory::PlayerTemplate(entry.name, entry.look, DustTemplate()), name});
+        manager.skins.push_back(&store.skinDatas.back());
+
+        // Each rival skin starts on its own spot of a ring around the board's centre.
+        const float angle = 6.2831853f * float(i) / float(std::max(count, 1));
+        const glm::vec3 spot(1.6f * std::cos(angle), 0.0f, 1.6f * std::sin(angle));
+        tf::Template figure = CharacterFactory::RivalTemplate(entry.name, entry.look);
+        tf::Template placed([figure, spot](Scene& s) -> GameObject& {
+            GameObject& rival = figure.Instantiate(s);
+            rival.transform().SetLocalPosition(spot);
+            return rival;
+        });
+        store.figures.push_back(DataGetSkin{name, placed, tf::MakeTexture("skin:" + entry.name)});
+        spawn.enemyPrefabs.push_back(&store.figures.back());
+    }
+    for (TabShop tab : {TabShop::Common, TabShop::Rare, TabShop::Epic}) {
+        DataShop shop;
+        for (const SkinEntry& entry : store.catalog.skins)
+            if (entry.tab == tab)
+                shop.listItems.push_back(ShopItem{tf::MakeTexture("skin:" + entry.name),
+                                                  tf::MakeTexture("skin-locked:" + entry.name),
+                                                  tf::MakeTexture("skin-preview:" + entry.name), store.FindName(entry.name)});
+        store.shopTabs.push_back(std::move(shop));
+    }
+    refs.skins = &manager;
+}
+
+// ---- The screens ------------------------------------------------------------------------------
+
+void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& store, GameplayRefs& refs) {
+    GameObject& canvasObject = scene.CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<tf::Canvas>();
+    canvas.SetReferenceResolution({1080.0f, 1920.0f});
+    canvas.SetScreenSize(options.screenSize);
+    Transform* root = &canvasObject.transform();
+    refs.canvas = &canvas;
+
+    GameObject& controllerObject = Panel(scene, "UiController", root);
+    auto& ui = controllerObject.AddComponent<UiController>();
+    refs.ui = &ui;
+
+    // Below everything that takes presses: the tap-to-play prompt (the joystick takes the press).
+    GameObject& menu = Panel(scene, "UiMenu", root);
+    GameObject& touch = Widget(scene, "TouchToPlay", &menu.transform(), {0.5f, 0.0f}, {0, 360}, {900, 260});
+    touch.AddComponent<TouchToPlay>();
+    Picture(touch, nullptr, glm::vec4(1, 1, 1, 0), true);
+    GameObject& tapText = Panel(scene, "Text", &touch.transform());
+    Label(tapText, "👆 TAP TO PLAY", 96.0f);
+    GameObject& shopButton = MakeButton(scene, "ShopButton", &menu.transform(), {0.0f, 1.0f}, {140, -330}, {200, 200},
+                                        "🛒", Rgb(0x3D8BFD))
+                                 .gameObject();
+    (void)shopButton;
+
+    GameObject& gameplay = Panel(scene, "UiGameplay", root);
+    GameObject& countdown = Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -420}, {500, 400});
+    auto& countText = Label(countdown, "3", 320.0f, "headline", 14.0f);
+    countdown.SetActive(false);
+    GameObject& tutorial = Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -700},
+                                  {1000, 160});
+    Label(tutorial, "Move onto the tile with the target!", 64.0f);
+    tutorial.SetActive(false);
+    GameObject& drag = Widget(scene, "DragToMove", &gameplay.transform(), {0.5f, 0.0f}, {0, 420}, {900, 160});
+    Label(drag, "👉 DRAG TO MOVE", 80.0f);
+    drag.SetActive(false);
+    gameplay.SetActive(false);
+
+    GameObject& levelCaption = Widget(scene, "LevelText", root, {0.5f, 1.0f}, {0, -160}, {800, 160});
+    auto& levelText = Label(levelCaption, "LEVEL 01", 120.0f, "headline", 10.0f);
+
+    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-200, -160}, {320, 120});
+    Picture(coins, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.55f), false);
+    GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {60, 0}, {96, 96});
+    Picture(coinIcon, Emoji("🪙"), glm::vec4(1.0f), false);
+    GameObject& coinCount = Widget(scene, "CoinPlayer", &coins.transform(), {0.5f, 0.5f}, {40, 0}, {200, 110});
+    auto& coinText = Label(coinCount, "0", 72.0f, "headline", 6.0f);
+
+    // The joystick covers the play area; its ring appears where the finger goes down.
+    GameObject& stickArea = scene.CreateObject("Joystick", root);
+    Rect(stickArea, {0, 0}, {1, 0.72f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Picture(stickArea, nullptr, glm::vec4(1, 1, 1, 0), true);
+    GameObject& ring = Widget(scene, "Background", &stickArea.transform(), {0.5f, 0.5f}, {0, 0}, {360, 360});
+    Picture(ring, tf::MakeTexture("ui:ring"), glm::vec4(1, 1, 1, 0.35f), false);
+    GameObject& knob = Widget(scene, "Handle", &ring.transform(), {0.5f, 0.5f}, {0, 0}, {160, 160});
+    Picture(knob, tf::MakeTexture("ui:knob"), glm::vec4(1, 1, 1, 0.7f), false);
+    auto& joystick = stickArea.AddComponent<FloatingJoystick>();
+    joystick.background = ring.GetComponent<RectTransform>();
+    joystick.handle = knob.GetComponent<RectTransform>();
+    refs.joystick = &joystick;
+
+    GameObject& adPanel = Widget(scene, "AdPanel", root, {0.5f, 0.0f}, {0, 70}, {1080, 140});
+    Picture(adPanel, tf::MakeTexture("ui:banner"), Rgb(0x222244, 0.6f), false);
+
+    // Test-build tools: pause and the level selector.
+    GameObject& pause = MakeButton(scene, "PauseButton", root, {1.0f, 1.0f}, {-110, -330}, {160, 160}, "⏸",
+                                   Rgb(0x3D8BFD))
+                            .gameObject();
+    pause.GetComponent<tf::Button>()->onClick.AddPersistentListener([&ui] { ui.PauseGame(); });
+    GameObject& selector = Widget(scene, "LevelSelected", root, {0.0f, 1.0f}, {260, -520}, {480, 140});
+    GameObject& field = Widget(scene, "InputField", &selector.transform(), {0.0f, 0.5f}, {130, 0}, {240, 120});
+    Picture(field, tf::MakeTexture("ui:field"), glm::vec4(1.0f), true);
+    auto& input = field.AddComponent<tf::InputField>();
+    input.contentType = tf::InputField::ContentType::IntegerNumber;
+    input.characterLimit = 4;
+    GameObject& fieldText = Panel(scene, "Text", &field.transform());
+    auto& fieldLabel = Label(fieldText, "", 64.0f, "body", 0.0f);
+    fieldLabel.color = Rgb(0x1B1B3A);
+    input.textComponent = &fieldLabel;
+    auto& go = MakeButton(scene, "Go", &selector.transform(), {1.0f, 0.5f}, {-110, 0}, {200, 120}, "GO", Rgb(0x2EBF5A));
+    go.onClick.AddPersistentListener([&ui] { ui.LoadLevelFromTextField(); });
+
+    // The win and lose screens (their contents come with the result screens).
+    GameObject& win = Panel(scene, "WinPanel", root);
+    Picture(win, nullptr, Rgb(0x000000, 0.45f), true);
+    GameObject& winCaption = Widget(scene, "Caption", &win.transform(), {0.5f, 0.5f}, {0, 500}, {900, 200});
+    Label(winCaption, "YOU WIN!", 140.0f);
+    win.SetActive(false);
+    GameObject& lose = Panel(scene, "LosePanel", root);
+    Picture(lose, nullptr, Rgb(0x000000, 0.45f), true);
+    GameObject& loseCaption = Widget(scene, "Caption", &lose.transform(), {0.5f, 0.5f}, {0, 500}, {900, 200});
+    Label(loseCaption, "😢 YOU FELL!", 140.0f);
+    auto& retry = MakeButton(scene, "Retry", &lose.transform(), {0.5f, 0.5f}, {0, -300}, {560, 200}, "RETRY",
+                             Rgb(0x2EBF5A));
+    retry.onClick.AddPersistentListener([&ui] { ui.ResetLevel(); });
+    lose.SetActive(false);
+
+    // The shared message popup, above everything.
+    GameObject& popupRoot = Panel(scene, "MessagePopup", root);
+    Picture(popupRoot, nullptr, Rgb(0x000000, 0.5f), true);
+    GameObject& content = Widget(scene, "MainContent", &popupRoot.transform(), {0.5f, 0.5f}, {0, 0}, {860, 900});
+    Picture(content, tf::MakeTexture("ui:card"), glm::vec4(1.0f), true);
+    GameObject& title = Widget(scene, "Header", &content.transform(), {0.5f, 1.0f}, {0, -90}, {760, 140});
+    auto& titleText = Label(title, "", 96.0f);
+    GameObject& body = Widget(scene, "MainText", &content.transform(), {0.5f, 0.5f}, {0, -120}, {760, 220});
+    auto& bodyText = Label(body, "", 56.0f, "body", 0.0f);
+    bodyText.color = Rgb(0x1B1B3A);
+    GameObject& picture = Widget(scene, "MainImage", &content.transform(), {0.5f, 0.5f}, {0, 140}, {200, 200});
+    auto& image = Picture(picture, nullptr, glm::vec4(1.0f), false);
+    auto& popup = popupRoot.AddComponent<MessagePopup>();
+    popup.mainContent = content.GetComponent<RectTransform>();
+    popup.header = &titleText;
+    popup.mainText = &bodyText;
+    popup.mainImage = &image;
+    auto& ok = MakeButton(scene, "Ok", &content.transform(), {0.5f, 0.0f}, {0, 150}, {420, 170}, "OK", Rgb(0x2EBF5A));
+    ok.onClick.AddPersistentListener([&popup] { popup.ClosePopup(); });
+    popupRoot.SetActive(false);
+    GameObject& messageObject = scene.CreateObject("MessageUI", root);
+    auto& messageUI = messageObject.AddComponent<MessageUI>();
+    messageUI.message = &popup;
+    refs.messageUI = &messageUI;
+
+    ui.countDownText = &countText;
+    ui.levelText = &levelText;
+    ui.WinPanel = &win;
+    ui.LosePanel = &lose;
+    ui.touchToPlay = &touch;
+    ui.adPanel = &adPanel;
+    ui.UiMenu = &menu;
+    ui.UiGameplay = &gameplay;
+    ui.coinHolder = &coins;
+    ui.coinPlayer = &coinText;
+    ui.levelSelected = &selector;
+    ui.inputField = &input;
+    ui.MoveToTargetCellText = &tutorial;
+    ui.dragToMove = &drag;
+    ui.pauseButton = &pause;
+    (void)store;
+}
+
+}  // namespace
+
+GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
+    GameplayRefs refs;
+    Scene::BuildScope build(scene);
+
+    CharacterFactory::ConfigureLayers(scene.System<tf::PhysicsWorld>().layers());
+
+    GameObject& storeObject = scene.CreateObject("Content");
+    auto& store = storeObject.AddComponent<ContentStore>();
+    store.emojiData = EmojiData{Emoji("😀"), Emoji("😢")};
+    refs.store = &store;
+
+    // Services that are scene singletons.
+    scene.CreateObject("InApReview").AddComponent<InApReview>();
+    BuildSound(scene, store, refs);
+
+    // The camera rig: looks at the board from the front and above, the characters face it.
+    GameObject& rig = scene.CreateObject("CameraRig");
+    auto& follow = rig.AddComponent<CameraFollow>();
+    follow.camTransform = &rig.transform();
+    follow.Offset = glm::vec3(0.0f, 19.0f, -15.0f);
+    rig.transform().SetPosition(follow.Offset + glm::vec3(0.0f, 0.0f, -kStep));
+    GameObject& cameraObject = Child(scene, "Main Camera", &rig.transform());
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetLocalRotation(tf::LookRotation(-follow.Offset));
+    auto& camera = cameraObject.AddComponent<tf::Camera>();
+    camera.fieldOfView = 20.0f;
+    camera.aspect = options.screenSize.x / options.screenSize.y;
+    camera.farClipPlane = 300.0f;
+    refs.cameraRig = &follow;
+    refs.camera = &camera;
+
+    // The arena: prepared frames, one shown per level.
+    GameObject& arena = scene.CreateObject("LevelManager");
+    auto& levels = arena.AddComponent<LevelManager>();
+    const glm::vec4 frameColours[] = {Rgb(0xFF7F6E), Rgb(0x5ED6A8), Rgb(0x9B7BFF), Rgb(0xFFC93C)};
+    const char* frameNames[] = {"FrameCoral", "FrameMint", "FrameViolet", "FrameSunflower"};
+    for (int i = 0; i < 4; ++i) levels.listHolder.push_back(&ArenaFrame(scene, &arena.transform(), frameNames[i], frameColours[i]));
+    for (int i = 1; i < 4; ++i) levels.listHolder[i]->gameObject().SetActive(false);
+    levels.currentHoldBoarder = levels.listHolder[0];
+    refs.levelManager = &levels;
+
+    // The board generator.
+    GameObject& groundObject = scene.CreateObject("GroundGenerate");
+    groundObject.transform().SetPosition({0.0f, kBoardY, 0.0f});
+    auto& ground = groundObject.AddComponent<GroundGenerate>();
+    ground.startY = kBoardY;
+    ground.size = kTileSize;
+    ground.padding = kTilePadding;
+    ground.cubePrefab = TileTemplate();
+    for (const char* e : kBoardEmoji) ground.listTextures.push_back(Emoji(e));
+    refs.ground = &ground;
+
+    // Below the board: the death zone and, deeper, a floor the ragdolls come to rest on.
+    GameObject& dead = scene.CreateObject("DeadArea");
+    dead.SetTag("DeadArea");
+    dead.transform().SetPosition({0.0f, kDeathZoneTop - 3.0f, -kStep});
+    auto& deathZone = dead.AddComponent<tf::BoxCollider>(glm::vec3(200.0f, 6.0f, 200.0f));
+    deathZone.SetTrigger(true);
+    refs.deathZone = &deathZone;
+    GameObject& abyss = scene.CreateObject("AbyssFloor");
+    abyss.transform().SetPosition({0.0f, kDeathZoneTop - 8.0f, -kStep});
+    abyss.AddComponent<tf::BoxCollider>(glm::vec3(200.0f, 2.0f, 200.0f));
+    Mesh(abyss, MeshKind::Cube, Rgb(0x14122E), glm::vec3(200.0f, 2.0f, 200.0f)).castShadows = false;
+
+    // Effects.
+    GameObject& effects = scene.CreateObject("EmojiPopupPool");
+    auto& pool = effects.AddComponent<EmojiPopupPool>();
+    pool.emojiPrefab = EmojiPopupTemplate();
+    pool.bloodEffectPrefab = BloodTemplate();
+    for (const char* e : kKnockEmoji) pool.listTextureEmoji.push_back(Emoji(e));
+    refs.effects = &pool;
+
+    // The rival roster sits where the rivals drop in: over the board's centre.
+    GameObject& rosterObject = scene.CreateObject("EnemySpawn");
+    rosterObject.transform().SetPosition({0.0f, kBoardY + 4.0f, -kStep});
+    refs.roster = &rosterObject.AddComponent<EnemySpawn>();
+    BuildSkins(scene, store, refs, *refs.roster);
+
+    BuildScreens(scene, options, store, refs);
+
+    // The round loop, last, so every singleton it reaches at its first start exists.
+    GameObject& spawnPoint = scene.CreateObject("SpawnCharacterPos");
+    spawnPoint.transform().SetPosition({0.0f, 0.0f, -kStep});
+    GameObject& winEffectObject = Child(scene, "WinEffect", nullptr, {0.0f, 4.0f, -kStep});
+    auto& confetti = winEffectObject.AddComponent<tf::ParticleSystem>();
+    confetti.duration = 1.5f;
+    confetti.burstCount = 80;
+    confetti.rateOverTime = 40.0f;
+    confetti.spreadDegrees = 40.0f;
+    confetti.speedMin = 6.0f;
+    confetti.speedMax = 10.0f;
+    confetti.gravity = 0.4f;
+    confetti.lifetimeMin = 1.5f;
+    confetti.lifetimeMax = 2.5f;
+    confetti.colorA = Rgb(0xFF5A5F);
+    confetti.colorB = Rgb(0x3DDC97);
+    confetti.shape = tf::ParticleSystem::Shape::Cube;
+
+    GameObject& managerObject = scene.CreateObject("GameManager");
+    auto& manager = managerObject.AddComponent<GameManager>();
+    manager.state = GameState::WAIT;
+    manager.groundControl = &ground;
+    manager.winEffect = &confetti;
+    manager.touchToStart = refs.ui->touchToPlay;
+    manager.emojiData = &store.emojiData;
+    manager.mainJoystick = refs.joystick;
+    manager.spawnCharacterPos = &spawnPoint.transform();
+    manager.isTest = options.isTest;
+    refs.gameManager = &manager;
+    return refs;
+}

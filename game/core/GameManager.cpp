@@ -1,0 +1,259 @@
+#include "game/core/GameManager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Shortcuts.h"
+#include "game/board/GroundGenerate.h"
+#include "game/characters/CameraFollow.h"
+#include "game/characters/CharacterMovement.h"
+#include "game/core/GameMaster.h"
+#include "game/core/Joystick.h"
+#include "game/feedback/SoundManager.h"
+#include "game/persistence/Utils.h"
+#include "game/screens/UiController.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/MasterAdsController.h"
+#include "game/services/MasterControl.h"
+#include "game/shop/SkinManager.h"
+#include "game/shop/SkinRecords.h"
+
+int GameManager::countingTurn = 0;
+
+namespace {
+void PlayClip(const SoundManager::Clip SoundManager::*clip) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(sound->*clip);
+}
+void StopClock() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->EndSound(sound->clockSound);
+}
+void LogLevelStart() {
+    if (AnalyticsManager::Instance) AnalyticsManager::Instance->LogEvent(LevelEventName(Utils::pLevel()));
+}
+}  // namespace
+
+float GameManager::now() const { return scene().clock().time(); }
+
+void GameManager::Start() {
+    scene().clock().SetTargetFrameRate(60);
+    UiController::Instance()->SetCoinPlayer(Utils::Coin());
+    timeControlRound = now();
+    timeControlCountDown = now();
+    GameMaster::OnResetLevel.Subscribe(this, &GameManager::ResetLevel);
+    subscribed_ = true;
+    if (tf::Camera* camera = tf::Camera::main()) mainCamera = &camera->gameObject();
+    RequestSpawnCharacter();
+    if (Joystick* joystick = Joystick::Instance()) joystick->ResetJoystick();
+    countingTurn = 0;
+    ++MasterAdsController::countGame;
+    LogLevelStart();
+    if (MasterControl::Instance) MasterControl::Instance->ShowBanner();
+    groundControl->GenerateBoard(Utils::pLevel());
+}
+
+void GameManager::OnDisable() {
+    if (subscribed_) GameMaster::OnResetLevel.Unsubscribe(this, &GameManager::ResetLevel);
+    subscribed_ = false;
+}
+
+void GameManager::Update() {
+    if (IsEndGame()) {
+        StopClock();
+        return;
+    }
+    if (state == GameState::WAIT)
+        if (Joystick* joystick = Joystick::Instance()) joystick->ResetJoystick();
+    if (Utils::pLevel() != 1) CountdownUpdate();
+}
+
+void GameManager::CountdownUpdate() {
+    if (state == GameState::FREE && now() - timeControlRound > timeBtwRound && !wait) {
+        wait = true;
+        timeControlCountDown = 0.0f;
+        state = GameState::COUNTDOWN;
+        timeCurrentCountDown = static_cast<int>(timeCountDown);
+        groundControl->SetTextures();
+        ++countingTurn;
+        StartRoutine(WaitCoundown());
+    }
+    if (state == GameState::COUNTDOWN && startCountDown) {
+        wait = false;
+        timeControlCountDown += scene().clock().deltaTime();
+        if (timeControlCountDown > 1.0f) {
+            --timeCurrentCountDown;
+            UiController::Instance()->UpdateTextCountDown(timeCurrentCountDown);
+            PlayClip(&SoundManager::tick);
+            timeControlCountDown = 0.0f;
+            if (timeCurrentCountDown == 0) {
+                UiController::Instance()->CancelCountDown();
+                startCountDown = false;
+                groundControl->ActiveCubeDown();
+                StopClock();
+                PlayClip(&SoundManager::endClock);
+                state = GameState::RESET;
+                timeControlDelayReset = now();
+            }
+        }
+    }
+    if (state == GameState::RESET && now() - timeControlDelayReset > timeDelayReset) {
+        StopClock();
+        groundControl->MoveUp();
+        StartRoutine(WaitForAction(1.3f, [] { GameMaster::OnNotifyEnemyNewStep.Raise(); }));
+    }
+}
+
+tf::Routine GameManager::WaitCoundown() {
+    co_await tf::Wait(1.0f);
+    startCountDown = true;
+    wait = false;
+    UiController::Instance()->UpdateTextCountDown(timeCurrentCountDown);
+    PlayClip(&SoundManager::tick);
+    groundControl->SetTargetEmoji();
+}
+
+tf::Routine GameManager::WaitForAction(float time, std::function<void()> action) {
+    co_await tf::Wait(time);
+    if (action) action();
+}
+
+void GameManager::ResetCountDownGround() {
+    state = GameState::FREE;
+    timeControlRound = now();
+    wait = false;
+}
+
+void GameManager::TapToPlay() {
+    if (canOpenUI) return;
+    PlayClip(&SoundManager::button);
+    canOpenUI = true;
+    if (touchToStart) touchToStart->SetActive(false);
+    state = GameState::FREE;
+    UiController::Instance()->JoinGame();
+    CameraFollow::Instance()->AnimationStartCam();
+    if (Joystick* joystick = Joystick::Instance()) joystick->ResetJoystick();
+    if (Utils::pLevel() == 1) {
+        groundControl->SetTextures();
+        groundControl->SetTargetEmoji();
+        GameMaster::OnNotifyEnemyNewStep.Raise();
+        UiController::Instance()->ActiveTextTutorial(true);
+    } else {
+        UiController::Instance()->ActiveTextTutorial(false);
+    }
+    timeControlRound = now();
+    timeControlCountDown = now();
+    wait = false;
+}
+
+void GameManager::ResetLevel() {
+    ++MasterAdsController::countGame;
+    // The joystick may be hidden (by the lose screen or the shop), so the scene's reference is used.
+    if (Joystick* joystick = mainJoystick ? mainJoystick : Joystick::Instance()) {
+        joystick->gameObject().SetActive(true);
+        joystick->ResetJoystick();
+    }
+    CameraFollow::Instance()->MenuCamera();
+    countingTurn = 0;
+    LogLevelStart();
+    UiController* ui = UiController::Instance();
+    if (Utils::pLevel() > 1) ui->ActiveTextTutorial(false);
+    if (ui->dragToMove) ui->dragToMove->SetActive(false);
+    state = GameState::WAIT;
+    timeControlRound = now();
+    startCountDown = false;
+    wait = false;
+    if (touchToStart) touchToStart->SetActive(true);
+    canOpenUI = false;
+    groundControl->GenerateBoard(Utils::pLevel());
+    RequestSpawnCharacter();
+}
+
+CharacterMovement* GameManager::RequestSpawnCharacter() {
+    if (mainCamera) mainCamera->SetActive(true);
+    if (Utils::SKIN() != currentMainSkin) {
+        currentMainSkin = Utils::SKIN();
+        if (mainCurrentCharacter) scene().Destroy(&mainCurrentCharacter->gameObject());
+        mainCurrentCharacter = nullptr;
+        const SkinData* chosen = nullptr;
+        for (const SkinData* skin : SkinManager::Instance()->skins)
+            if (skin->nameSkin && skin->nameSkin->nameSkin == Utils::SKIN()) {
+                chosen = skin;
+                break;
+            }
+        if (!chosen) {
+            // An old or edited save can name a skin that no longer exists; wear the default one.
+            tf::Log::Warning("Worn skin '" + Utils::SKIN() + "' is not playable; wearing \"stickman\"");
+            Utils::set_SKIN("stickman");
+            currentMainSkin = Utils::SKIN();
+            for (const SkinData* skin : SkinManager::Instance()->skins)
+                if (skin->nameSkin && skin->nameSkin->nameSkin == currentMainSkin) {
+                    chosen = skin;
+                    break;
+                }
+            if (!chosen) {
+                tf::Log::Error("No playable skin named \"stickman\"; the player cannot be placed");
+                return nullptr;
+            }
+        }
+        const glm::vec3 at = spawnCharacterPos ? spawnCharacterPos->position() : glm::vec3(0.0f);
+        tf::GameObject& made = chosen->mainSkin.Instantiate(scene(), at, glm::quat(1, 0, 0, 0));
+        mainCurrentCharacter = made.GetComponent<CharacterMovement>();
+        return mainCurrentCharacter;
+    }
+    if (mainCurrentCharacter) {
+        tf::Transform& t = mainCurrentCharacter->transform();
+        if (spawnCharacterPos) t.SetPosition(spawnCharacterPos->position());
+        t.SetRotation(glm::quat(1, 0, 0, 0));
+    }
+    return mainCurrentCharacter;
+}
+
+void GameManager::LoseGame() {
+    if (!canOpenUI || IsEndGame()) return;
+    StopClock();
+    UiController* ui = UiController::Instance();
+    if (ui->dragToMove) ui->dragToMove->SetActive(false);
+    state = GameState::LOSE;
+    CameraFollow::Instance()->LoseCam();
+    tf::Log::Info("LOSE");
+    if (MasterControl::Instance) MasterControl::Instance->ShowInterstitialAd();
+    StartRoutine(WaitForAction(1.0f, [this] {
+        if (canOpenUI) UiController::Instance()->OpenLose();
+    }));
+}
+
+void GameManager::CheckWinGame() { StartRoutine(WaitWin()); }
+
+tf::Routine GameManager::WaitWin() {
+    co_await tf::Wait(1.0f);
+    WinGame(false);
+}
+
+void GameManager::WinGame(bool /*immdiate*/) {
+    UiController* ui = UiController::Instance();
+    if (ui->dragToMove) ui->dragToMove->SetActive(false);
+    if (IsEndGame()) return;
+    if (winEffect) winEffect->Play();
+    StopClock();
+    PlayClip(&SoundManager::win);
+    state = GameState::WIN;
+    groundControl->ActiveCubeDown();
+    tf::Log::Info("WIN");
+    if (tf::Camera* camera = mainCamera ? mainCamera->GetComponent<tf::Camera>() : tf::Camera::main())
+        tf::DoFieldOfView(*camera, 30.0f, 1.5f);
+    if (mainCurrentCharacter) {
+        mainCurrentCharacter->WinGame();
+        mainCurrentCharacter->transform().SetRotation(tf::YawDegrees(180.0f));
+    }
+    groundControl->HideAllHints();
+    state = GameState::WIN;
+    StartRoutine(WaitForAction(1.0f, [] {
+        if (Utils::pLevel() > 1 && MasterControl::Instance) MasterControl::Instance->ShowInterstitialAd();
+    }));
+    StartRoutine(WaitForAction(3.0f, [this] {
+        if (canOpenUI) UiController::Instance()->OpenWin();
+    }));
+}
