@@ -25,9 +25,9 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The game in a window; extra flags through ARGS, e.g. make play ARGS="--window 720x1280".
 play: build
-	@echo "The windowed game is not built yet: running the headless runner for 10 seconds of play."
-	./$(BUILD)/tilefall-sim --frames 600
+	./$(BUILD)/tilefall $(ARGS)
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done

@@ -7,9 +7,10 @@
 
 namespace tf {
 namespace {
-Scene*& ActiveScene() {
-    static Scene* active = nullptr;
-    return active;
+// Live scenes in creation order; the last one is the active scene.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> live;
+    return live;
 }
 
 // No exception from one component may end the frame for the others.
@@ -26,8 +27,7 @@ void Guarded(const char* hook, const Component& c, Fn&& fn) {
 }  // namespace
 
 Scene::Scene(std::string name) : name_(std::move(name)) {
-    previousActive_ = ActiveScene();
-    ActiveScene() = this;
+    LiveScenes().push_back(this);
 }
 
 Scene::~Scene() {
@@ -35,11 +35,19 @@ Scene::~Scene() {
     while (!roots_.empty())
         DestroyNow(roots_.back()->gameObject());
     graveyard_.clear();
-    if (ActiveScene() == this) ActiveScene() = previousActive_;
+    auto& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 Scene* Scene::Active() {
-    return ActiveScene();
+    const auto& live = LiveScenes();
+    return live.empty() ? nullptr : live.back();
+}
+
+void Scene::MakeActive() {
+    auto& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    live.push_back(this);
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {

@@ -24,8 +24,12 @@ class Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    /// The scene that lookups such as singletons search, or null.
+    /// The scene that lookups such as singletons search, or null: the most recently created live
+    /// scene, unless another one was made active since.
     static Scene* Active();
+    /// Makes this scene the one lookups search (a scene switch does, after building the next scene
+    /// in the background).
+    void MakeActive();
 
     const std::string& name() const { return name_; }
     Clock& clock() { return clock_; }
@@ -137,7 +141,6 @@ class Scene {
         double at;
     };
     std::vector<DelayedDestroy> delayedDestroy_;
-    Scene* previousActive_ = nullptr;
     bool componentsDirty_ = false;
 };
 

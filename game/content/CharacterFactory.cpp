@@ -83,18 +83,18 @@ glm::quat Rz(float degrees) {
 enum class JointKind { None, Hinge, ConeTwist };
 
 /// One bone of the figure: where it hangs, its shape, and how the ragdoll joins it to its parent.
-struct BoneSpec {
-    int parent;  // a Bone, or -1 for the Hips node
-    glm::vec3 local;
-    glm::quat rest;
+struct BoneLayout {
+    int parent = -1;  // a Bone, or -1 for the Hips node
+    glm::vec3 local{0.0f};
+    glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
     tf::Collider::Shape shape;
-    glm::vec3 center;
-    float mass;  // kilograms
-    JointKind joint;
-    glm::vec3 axis;
-    glm::vec3 swingAxis;
+    glm::vec3 center{0.0f};
+    float mass = 1.0f;  // kilograms
+    JointKind joint = JointKind::None;
+    glm::vec3 axis{1.0f, 0.0f, 0.0f};
+    glm::vec3 swingAxis{0.0f, 1.0f, 0.0f};
     // Hinge: lower, upper; cone twist: swing1, swing2, twist. Degrees from the standing pose.
-    glm::vec3 limits;
+    glm::vec3 limits{0.0f};
 };
 
 tf::Collider::Shape Capsule(float radius, float length, int direction = 1) {
@@ -113,90 +113,72 @@ tf::Collider::Shape Ball(float radius) {
     return s;
 }
 
-std::array<BoneSpec, kBones> Skeleton(const Proportions& p) {
-    const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
-    const glm::vec3 x(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f), down(0.0f, -1.0f, 0.0f);
+/// A bone hanging from `parent` (a Bone, or -1 for the Hips node) at `local`, with no joint yet.
+BoneLayout Hang(int parent, const glm::vec3& local, const tf::Collider::Shape& shape, const glm::vec3& center,
+                float mass, const glm::quat& rest = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+    BoneLayout b;
+    b.parent = parent;
+    b.local = local;
+    b.rest = rest;
+    b.shape = shape;
+    b.center = center;
+    b.mass = mass;
+    return b;
+}
+
+/// Joined to its parent by a hinge about x, bending `lower`..`upper` degrees from standing.
+BoneLayout Hinged(BoneLayout b, float lower, float upper) {
+    b.joint = JointKind::Hinge;
+    b.axis = glm::vec3(1.0f, 0.0f, 0.0f);
+    b.limits = glm::vec3(lower, upper, 0.0f);
+    return b;
+}
+
+/// Joined by a cone twist along `along` (the bone's direction), swinging first about x.
+BoneLayout Coned(BoneLayout b, const glm::vec3& along, float swing1, float swing2, float twist) {
+    b.joint = JointKind::ConeTwist;
+    b.axis = along;
+    b.swingAxis = glm::vec3(1.0f, 0.0f, 0.0f);
+    b.limits = glm::vec3(swing1, swing2, twist);
+    return b;
+}
+
+std::array<BoneLayout, kBones> Skeleton(const Proportions& p) {
+    const glm::vec3 up(0.0f, 1.0f, 0.0f), down(0.0f, -1.0f, 0.0f);
     const float m = p.massScale;
-    std::array<BoneSpec, kBones> b{};
-    // Joint axes: a hinge bends about x (knees fold back with positive angles, elbows forward
-    // with negative ones); a cone twist twists along the bone and swings first about x.
-    b[Bone::Pelvis] = {-1,
-                       glm::vec3(0.0f),
-                       none,
-                       Capsule(p.pelvisRadius, 2.0f * (p.hipX + p.pelvisRadius), 0),
-                       glm::vec3(0.0f),
-                       10.0f * m,
-                       JointKind::None,
-                       x,
-                       up,
-                       glm::vec3(0.0f)};
-    b[Bone::Chest] = {static_cast<int>(Bone::Pelvis),
-                      glm::vec3(0.0f, p.chestRise, 0.0f),
-                      none,
-                      Capsule(p.chestRadius, p.chestLength),
-                      glm::vec3(0.0f, 0.5f * p.chestLength, 0.0f),
-                      12.0f * m,
-                      JointKind::ConeTwist,
-                      up,
-                      x,
-                      glm::vec3(25.0f, 20.0f, 15.0f)};
-    b[Bone::Head] = {static_cast<int>(Bone::Chest),
-                     glm::vec3(0.0f, p.neckRise, 0.0f),
-                     none,
-                     Ball(p.headRadius),
-                     glm::vec3(0.0f, p.headRadius, 0.0f),
-                     4.0f * m,
-                     JointKind::ConeTwist,
-                     up,
-                     x,
-                     glm::vec3(35.0f, 30.0f, 35.0f)};
+    const auto below = [](float length) { return glm::vec3(0.0f, -0.5f * length, 0.0f); };
+    const int pelvis = static_cast<int>(Bone::Pelvis), chest = static_cast<int>(Bone::Chest);
+    std::array<BoneLayout, kBones> b{};
+    // Knees fold back with positive hinge angles, elbows forward with negative ones.
+    b[Bone::Pelvis] = Hang(-1, glm::vec3(0.0f), Capsule(p.pelvisRadius, 2.0f * (p.hipX + p.pelvisRadius), 0),
+                           glm::vec3(0.0f), 10.0f * m);
+    b[Bone::Chest] = Coned(Hang(pelvis, glm::vec3(0.0f, p.chestRise, 0.0f),
+                                Capsule(p.chestRadius, p.chestLength), -below(p.chestLength), 12.0f * m),
+                           up, 25.0f, 20.0f, 15.0f);
+    b[Bone::Head] = Coned(Hang(chest, glm::vec3(0.0f, p.neckRise, 0.0f), Ball(p.headRadius),
+                               glm::vec3(0.0f, p.headRadius, 0.0f), 4.0f * m),
+                          up, 35.0f, 30.0f, 35.0f);
     for (int side : {-1, 1}) {
         const Bone upper = side < 0 ? Bone::UpperArmL : Bone::UpperArmR;
         const Bone lower = side < 0 ? Bone::LowerArmL : Bone::LowerArmR;
-        b[upper] = {static_cast<int>(Bone::Chest),
-                    glm::vec3(side * p.shoulderX, p.shoulderRise, 0.0f),
-                    Rz(side * p.armSpread),
-                    Capsule(p.armRadius, p.upperArmLength),
-                    glm::vec3(0.0f, -0.5f * p.upperArmLength, 0.0f),
-                    2.5f * m,
-                    JointKind::ConeTwist,
-                    down,
-                    x,
-                    glm::vec3(80.0f, 70.0f, 30.0f)};
-        b[lower] = {static_cast<int>(upper),
-                    glm::vec3(0.0f, -p.upperArmLength, 0.0f),
-                    none,
-                    Capsule(0.9f * p.armRadius, p.lowerArmLength),
-                    glm::vec3(0.0f, -0.5f * p.lowerArmLength, 0.0f),
-                    2.0f * m,
-                    JointKind::Hinge,
-                    x,
-                    up,
-                    glm::vec3(-140.0f, 5.0f, 0.0f)};
+        b[upper] = Coned(Hang(chest, glm::vec3(side * p.shoulderX, p.shoulderRise, 0.0f),
+                              Capsule(p.armRadius, p.upperArmLength), below(p.upperArmLength), 2.5f * m,
+                              Rz(side * p.armSpread)),
+                         down, 80.0f, 70.0f, 30.0f);
+        b[lower] =
+            Hinged(Hang(static_cast<int>(upper), glm::vec3(0.0f, -p.upperArmLength, 0.0f),
+                        Capsule(0.9f * p.armRadius, p.lowerArmLength), below(p.lowerArmLength), 2.0f * m),
+                   -140.0f, 5.0f);
     }
     for (int side : {-1, 1}) {
         const Bone upper = side < 0 ? Bone::UpperLegL : Bone::UpperLegR;
         const Bone lower = side < 0 ? Bone::LowerLegL : Bone::LowerLegR;
-        b[upper] = {static_cast<int>(Bone::Pelvis),
-                    glm::vec3(side * p.hipX, -p.hipDrop, 0.0f),
-                    none,
-                    Capsule(p.legRadius, p.thighLength),
-                    glm::vec3(0.0f, -0.5f * p.thighLength, 0.0f),
-                    6.0f * m,
-                    JointKind::ConeTwist,
-                    down,
-                    x,
-                    glm::vec3(60.0f, 30.0f, 15.0f)};
-        b[lower] = {static_cast<int>(upper),
-                    glm::vec3(0.0f, -p.thighLength, 0.0f),
-                    none,
-                    Capsule(0.9f * p.legRadius, p.shinLength),
-                    glm::vec3(0.0f, -0.5f * p.shinLength, 0.0f),
-                    4.0f * m,
-                    JointKind::Hinge,
-                    x,
-                    up,
-                    glm::vec3(-5.0f, 130.0f, 0.0f)};
+        b[upper] = Coned(Hang(pelvis, glm::vec3(side * p.hipX, -p.hipDrop, 0.0f),
+                              Capsule(p.legRadius, p.thighLength), below(p.thighLength), 6.0f * m),
+                         down, 60.0f, 30.0f, 15.0f);
+        b[lower] = Hinged(Hang(static_cast<int>(upper), glm::vec3(0.0f, -p.thighLength, 0.0f),
+                               Capsule(0.9f * p.legRadius, p.shinLength), below(p.shinLength), 4.0f * m),
+                          -5.0f, 130.0f);
     }
     return b;
 }
@@ -293,13 +275,13 @@ void AddAccessory(tf::Scene& scene, const Figure& f, const SkinLook& look, const
 
 /// The figure's nodes and meshes, without physics.
 Figure BuildFigure(tf::Scene& scene, tf::Transform* parent, const char* name, const SkinLook& look,
-                   const Proportions& p, const std::array<BoneSpec, kBones>& spec) {
+                   const Proportions& p, const std::array<BoneLayout, kBones>& skeleton) {
     Figure f;
     f.root = &scene.CreateObject(name, parent);
     tf::GameObject& hips = scene.CreateObject("Hips", &f.root->transform());
     hips.transform().SetLocalPosition(glm::vec3(0.0f, p.pelvisHeight, 0.0f));
     for (std::size_t i = 0; i < kBones; ++i) {
-        const BoneSpec& b = spec[i];
+        const BoneLayout& b = skeleton[i];
         tf::Transform& up =
             b.parent < 0 ? hips.transform() : f.bones[static_cast<std::size_t>(b.parent)]->transform();
         tf::GameObject& bone = scene.CreateObject(StickFigurePose::kBoneNames[i], &up);
@@ -309,15 +291,16 @@ Figure BuildFigure(tf::Scene& scene, tf::Transform* parent, const char* name, co
     }
     using K = tf::MeshKind;
     auto limb = [&](Bone bone, const glm::vec4& color) {
-        const BoneSpec& b = spec[bone];
+        const BoneLayout& b = skeleton[bone];
         const float d = 2.0f * b.shape.radius;
         Mesh(*f.bones[bone], K::Capsule, color, glm::vec3(d, b.shape.height, d), b.center);
     };
     Mesh(*f.bones[Bone::Pelvis], K::Sphere, look.body,
          glm::vec3(1.9f * (p.hipX + p.pelvisRadius), 2.2f * p.pelvisRadius, 2.2f * p.pelvisRadius));
     Mesh(*f.bones[Bone::Chest], K::Capsule, look.body,
-         glm::vec3(2.0f * p.chestRadius, p.chestLength, 1.7f * p.chestRadius), spec[Bone::Chest].center);
-    Mesh(*f.bones[Bone::Head], K::Sphere, look.head, glm::vec3(2.0f * p.headRadius), spec[Bone::Head].center);
+         glm::vec3(2.0f * p.chestRadius, p.chestLength, 1.7f * p.chestRadius), skeleton[Bone::Chest].center);
+    Mesh(*f.bones[Bone::Head], K::Sphere, look.head, glm::vec3(2.0f * p.headRadius),
+         skeleton[Bone::Head].center);
     for (Bone b : {Bone::UpperArmL, Bone::LowerArmL, Bone::UpperArmR, Bone::LowerArmR, Bone::UpperLegL,
                    Bone::LowerLegL, Bone::UpperLegR, Bone::LowerLegR})
         limb(b, look.limbs);
@@ -335,7 +318,7 @@ Figure BuildFigure(tf::Scene& scene, tf::Transform* parent, const char* name, co
              glm::vec3(0.0f, -p.lowerArmLength, 0.0f), K::Sphere, look.head, glm::vec3(2.4f * p.armRadius));
     AddAccessory(scene, f, look, p);
     for (Bone b : {Bone::LowerLegL, Bone::LowerLegR}) {
-        const float leg = spec[b].shape.radius;
+        const float leg = skeleton[b].shape.radius;
         Part(scene, b == Bone::LowerLegL ? "FootL" : "FootR", f.bones[b]->transform(),
              glm::vec3(0.0f, -p.shinLength + 0.7f * leg, 0.9f * leg), K::Sphere, look.accent,
              glm::vec3(2.4f, 1.4f, 3.6f) * leg);
@@ -343,7 +326,19 @@ Figure BuildFigure(tf::Scene& scene, tf::Transform* parent, const char* name, co
     return f;
 }
 
-tf::Collider& AddCollider(tf::GameObject& o, const BoneSpec& b) {
+/// The layer named `name`, else `preferred` (or the first free one above it) named so.
+int NamedLayer(tf::PhysicsLayers& layers, const char* name, int preferred) {
+    const int named = layers.NameToLayer(name);
+    if (named >= 0) return named;
+    for (int layer = preferred; layer < tf::PhysicsLayers::kCount; ++layer)
+        if (layers.LayerToName(layer).empty()) {
+            layers.SetLayerName(layer, name);
+            return layer;
+        }
+    return 0;
+}
+
+tf::Collider& AddCollider(tf::GameObject& o, const BoneLayout& b) {
     if (b.shape.kind == tf::Collider::Shape::Kind::Sphere)
         return o.AddComponent<tf::SphereCollider>(b.shape.radius, b.center);
     return o.AddComponent<tf::CapsuleCollider>(b.shape.radius, b.shape.height, b.shape.direction, b.center);
@@ -365,29 +360,30 @@ tf::Animator& AddPose(const Figure& f) {
 
 /// Kinematic bodies and disabled colliders on the bones of an animated rival: the animation
 /// carries them, and they mirror the ragdoll's colliders one for one.
-void AddKinematicBones(const Figure& f, const std::array<BoneSpec, kBones>& spec) {
+void AddKinematicBones(const Figure& f, const std::array<BoneLayout, kBones>& skeleton, int layer) {
     for (std::size_t i = 0; i < kBones; ++i) {
         tf::GameObject& o = *f.bones[i];
         o.SetTag("Enemy");
-        o.AddComponent<tf::RigidBody>(spec[i].mass, true);
-        AddCollider(o, spec[i]).SetEnabled(false);
+        o.AddComponent<tf::RigidBody>(skeleton[i].mass, true);
+        AddCollider(o, skeleton[i]).SetEnabled(false);
     }
-    SetLayer(*f.root, CharacterFactory::kRagdollLayer);
+    SetLayer(*f.root, layer);
 }
 
-/// Dynamic bodies, colliders and joints on the bones of a ragdoll copy, and its rig.
-RagdollRig& AddRagdoll(const Figure& f, const std::array<BoneSpec, kBones>& spec, tf::RigidBody& root) {
+/// Dynamic bodies, colliders and joints on the bones of a ragdoll copy, its rig and its sleeper.
+RagdollSleeper& AddRagdoll(const Figure& f, const std::array<BoneLayout, kBones>& skeleton,
+                           tf::RigidBody& root, int layer) {
     std::array<tf::RigidBody*, kBones> bodies{};
     for (std::size_t i = 0; i < kBones; ++i) {
         tf::GameObject& o = *f.bones[i];
-        auto& body = o.AddComponent<tf::RigidBody>(spec[i].mass);
+        auto& body = o.AddComponent<tf::RigidBody>(skeleton[i].mass);
         body.SetDrag(kBoneDrag);
         body.SetAngularDrag(kBoneAngularDrag);
-        AddCollider(o, spec[i]);
+        AddCollider(o, skeleton[i]);
         bodies[i] = &body;
     }
     for (std::size_t i = 0; i < kBones; ++i) {
-        const BoneSpec& b = spec[i];
+        const BoneLayout& b = skeleton[i];
         if (b.joint == JointKind::None) continue;
         tf::RigidBody* parent = bodies[static_cast<std::size_t>(b.parent)];
         if (b.joint == JointKind::Hinge) {
@@ -403,7 +399,7 @@ RagdollRig& AddRagdoll(const Figure& f, const std::array<BoneSpec, kBones>& spec
             cone.SetConnectedBody(parent);
         }
     }
-    SetLayer(*f.root, CharacterFactory::kRagdollLayer);
+    SetLayer(*f.root, layer);
 
     auto& rig = f.root->AddComponent<RagdollRig>();
     rig.root = &root;
@@ -415,7 +411,7 @@ RagdollRig& AddRagdoll(const Figure& f, const std::array<BoneSpec, kBones>& spec
     }
     auto& sleeper = f.root->AddComponent<RagdollSleeper>();
     sleeper.bodies.assign(bodies.begin(), bodies.end());
-    return rig;
+    return sleeper;
 }
 
 }  // namespace
@@ -438,30 +434,23 @@ float CharacterFactory::FigureHeight(const SkinLook& look) {
     return Measure(look).height;
 }
 
-void CharacterFactory::ConfigureLayers(tf::PhysicsLayers& layers) {
-    int ragdoll = layers.NameToLayer(kRagdollLayerName);
-    if (ragdoll < 0) {
-        ragdoll = kRagdollLayer;
-        layers.SetLayerName(ragdoll, kRagdollLayerName);
-    }
-    int dead = layers.NameToLayer(kDeadLayerName);
-    if (dead < 0) {
-        dead = kDeadLayer;
-        layers.SetLayerName(dead, kDeadLayerName);
-    }
+int CharacterFactory::ConfigureLayers(tf::PhysicsLayers& layers) {
+    const int ragdoll = NamedLayer(layers, kRagdollLayerName, kRagdollLayer);
+    const int dead = NamedLayer(layers, kDeadLayerName, kDeadLayer);
     // Limbs of one figure pass through each other (no start-up tangles, fewer contacts), and the
     // dead pile up in the death zone without touching.
     layers.IgnoreLayerCollision(ragdoll, ragdoll);
     layers.IgnoreLayerCollision(ragdoll, dead);
     layers.IgnoreLayerCollision(dead, dead);
+    return ragdoll;
 }
 
 tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const SkinLook& look,
                                               tf::Template dust) {
     return tf::Template([skin, look, dust](tf::Scene& scene) -> tf::GameObject& {
-        ConfigureLayers(scene.System<tf::PhysicsWorld>().layers());
+        const int layer = ConfigureLayers(scene.System<tf::PhysicsWorld>().layers());
         const Proportions p = Measure(look);
-        const auto spec = Skeleton(p);
+        const auto skeleton = Skeleton(p);
 
         tf::GameObject& root = scene.CreateObject(skin);
         auto& rb = root.AddComponent<tf::RigidBody>(kPlayerMass);
@@ -470,14 +459,13 @@ tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const Ski
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
         auto& mover = root.AddComponent<CharacterMovement>();
 
-        const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, spec);
+        const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, skeleton);
         tf::Animator& animator = AddPose(model);
-        const Figure ragdoll = BuildFigure(scene, &root.transform(), "Ragdoll", look, p, spec);
-        AddRagdoll(ragdoll, spec, rb);
-        ragdoll.root->GetComponent<RagdollSleeper>()->player = &mover;
+        const Figure ragdoll = BuildFigure(scene, &root.transform(), "Ragdoll", look, p, skeleton);
+        AddRagdoll(ragdoll, skeleton, rb, layer).player = &mover;
         ragdoll.root->SetActive(false);
 
-        // What the editor gathers: colliders, bodies and nodes of the two copies, every renderer.
+        // What a scene editor would gather: colliders, bodies and nodes of the two copies, every renderer.
         mover.speed = kPlayerSpeed;
         mover.rb = &rb;
         mover.animator = &animator;
@@ -495,9 +483,9 @@ tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const Ski
 
 tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const SkinLook& look) {
     return tf::Template([skin, look](tf::Scene& scene) -> tf::GameObject& {
-        ConfigureLayers(scene.System<tf::PhysicsWorld>().layers());
+        const int layer = ConfigureLayers(scene.System<tf::PhysicsWorld>().layers());
         const Proportions p = Measure(look);
-        const auto spec = Skeleton(p);
+        const auto skeleton = Skeleton(p);
 
         tf::GameObject& root = scene.CreateObject(skin);
         root.SetTag("Enemy");
@@ -507,12 +495,11 @@ tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const Skin
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
         auto& enemy = root.AddComponent<EnemyBase>();
 
-        const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, spec);
+        const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, skeleton);
         tf::Animator& animator = AddPose(model);
-        AddKinematicBones(model, spec);
-        const Figure ragdoll = BuildFigure(scene, &root.transform(), "Ragdoll", look, p, spec);
-        AddRagdoll(ragdoll, spec, rb);
-        ragdoll.root->GetComponent<RagdollSleeper>()->enemy = &enemy;
+        AddKinematicBones(model, skeleton, layer);
+        const Figure ragdoll = BuildFigure(scene, &root.transform(), "Ragdoll", look, p, skeleton);
+        AddRagdoll(ragdoll, skeleton, rb, layer).enemy = &enemy;
         for (tf::GameObject* bone : ragdoll.bones) {
             bone->SetTag("Enemy");
             bone->AddComponent<RagdollCheckDie>().enemy = &enemy;

@@ -54,11 +54,13 @@ class Transform;
 ///                with a RagdollCheckDie; RagdollActive on the Pelvis; inactive
 class CharacterFactory {
   public:
-    /// Physics layer of the ragdoll bones: collides with the default layer (tiles, the death zone,
-    /// the living characters' capsules), not with other ragdoll bones.
+    /// Physics layer of the ragdoll bones (this index unless it is taken): collides with the
+    /// default layer (tiles, the death zone, the living characters' capsules), not with other
+    /// ragdoll bones.
     static constexpr int kRagdollLayer = 8;
     static constexpr const char* kRagdollLayerName = "Ragdoll";
-    /// Physics layer of a dead rival's ragdoll: collides with the default layer only.
+    /// Physics layer of a dead rival's ragdoll (this index unless it is taken): collides with the
+    /// default layer only.
     static constexpr int kDeadLayer = 9;
     static constexpr const char* kDeadLayerName = "Dead";
 
@@ -78,10 +80,11 @@ class CharacterFactory {
     /// The animated figure alone (root "Figure" with Animator and StickFigurePose), for previews.
     static tf::Template FigureTemplate(const SkinLook& look);
 
-    /// Names the "Ragdoll" and "Dead" layers (unless named already) and sets which layers they
-    /// meet. Every character template calls it on the scene's physics world; calling again
-    /// changes nothing.
-    static void ConfigureLayers(tf::PhysicsLayers& layers);
+    /// Names the "Ragdoll" and "Dead" layers (unless named already; a taken preferred index gives
+    /// way to the next free one) and sets which layers they meet; returns the "Ragdoll" layer.
+    /// Every character template calls it on the scene's physics world; calling again changes
+    /// nothing.
+    static int ConfigureLayers(tf::PhysicsLayers& layers);
     /// Height of the standing figure from its soles to the top of its head, world units.
     static float FigureHeight(const SkinLook& look);
     /// Every node under and including `root`, parents before children, in tree order.

@@ -22,6 +22,8 @@ public:
     std::deque<SkinData> skinDatas;
     std::deque<DataGetSkin> figures;
     std::deque<DataShop> shopTabs;
+    /// The shop's preview figures (meshes only), one per skin sold in a tab.
+    std::deque<DataGetSkin> shopFigures;
     EmojiData emojiData;
     std::vector<std::shared_ptr<const tf::AudioClip>> clips;
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -31,6 +30,9 @@
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
 #include "game/content/HintBounce.h"
+#include "game/content/ResultScreens.h"
+#include "game/content/ShopScreen.h"
+#include "game/content/SoundBank.h"
 #include "game/content/TileLook.h"
 #include "game/core/FloatingJoystick.h"
 #include "game/core/GameManager.h"
@@ -118,13 +120,14 @@ tf::Image& Picture(GameObject& o, const tf::SpriteRef& sprite, const glm::vec4& 
     return i;
 }
 
+// Headlines: white with a thick navy outline (a tenth of the glyph size unless given).
 tf::Text& Label(GameObject& o, const std::string& text, float size, const std::string& font = "headline",
-                float outline = 6.0f) {
+                float outline = -1.0f) {
     auto& t = o.AddComponent<tf::Text>();
     t.text = text;
     t.fontSize = size;
     t.font = font;
-    t.outlineWidth = outline;
+    t.outlineWidth = outline >= 0.0f ? outline : (font == "headline" ? size * 0.1f : 0.0f);
     t.raycastTarget = false;
     return t;
 }
@@ -137,7 +140,9 @@ tf::Button& MakeButton(Scene& scene, const std::string& name, Transform* parent,
     button.targetGraphic = &image;
     o.AddComponent<AnimationButton1>();
     GameObject& text = Panel(scene, "Text", &o.transform());
-    Label(text, caption, size.y * 0.45f);
+    // An icon caption (one emoji) fills more of the button than a word does.
+    const bool icon = !caption.empty() && static_cast<unsigned char>(caption[0]) >= 0xE0 && caption.size() <= 8;
+    Label(text, caption, size.y * (icon ? 0.6f : 0.42f));
     return button;
 }
 
@@ -272,7 +277,7 @@ tf::Template DustTemplate() {
     });
 }
 
-// Short synthesised clips; the windowed game replaces them with richer ones.
+// The sound player, its five sources and the synthesised clips of the sound bank.
 void BuildSound(Scene& scene, ContentStore& store, GameplayRefs& refs) {
     GameObject& o = scene.CreateObject("SoundManager");
     auto& sound = o.AddComponent<SoundManager>();
@@ -287,21 +292,23 @@ void BuildSound(Scene& scene, ContentStore& store, GameplayRefs& refs) {
     sound.bgSound = source("BgSound", 0.35f);
     sound.clockSound = source("ClockSound", 1.0f);
     sound.uiSound = source("UiSound", 1.0f);
-    auto clip = [&](const char* name, float hz, float seconds) {
-        auto c = tf::AudioClip::Tone(name, hz, seconds);
+    const SoundBank& bank = SoundBank::Shared();
+    for (const auto& c : bank.All())
         store.clips.push_back(c);
-        return c;
-    };
-    sound.walking = clip("walking", 180.0f, 0.28f);
-    sound.impact = clip("impact", 90.0f, 0.25f);
-    sound.win = clip("win", 784.0f, 1.2f);
-    sound.lose = clip("lose", 220.0f, 1.0f);
-    sound.tick = clip("tick", 1200.0f, 0.06f);
-    sound.coin = clip("coin", 1568.0f, 0.15f);
-    sound.button = clip("button", 660.0f, 0.08f);
-    sound.rewardSkin = clip("rewardSkin", 988.0f, 1.0f);
-    sound.endClock = clip("endClock", 440.0f, 0.6f);
-    sound.progressRunning = clip("progressRunning", 523.0f, 0.8f);
+    sound.walking = bank.walking;
+    sound.impact = bank.impact;
+    sound.win = bank.win;
+    sound.lose = bank.lose;
+    sound.tick = bank.tick;
+    sound.coin = bank.coin;
+    sound.button = bank.button;
+    sound.rewardSkin = bank.rewardSkin;
+    sound.endClock = bank.endClock;
+    sound.progressRunning = bank.progressRunning;
+    // The music plays on its own from the start and loops for as long as the scene lives.
+    sound.bgSound->SetClip(bank.music);
+    sound.bgSound->SetLoop(true);
+    sound.bgSound->SetPlayOnAwake(true);
     refs.sound = &sound;
 }
 
@@ -344,6 +351,12 @@ void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpaw
 // ---- The screens ------------------------------------------------------------------------------
 
 void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& store, GameplayRefs& refs) {
+    // The palette of the screens.
+    const glm::vec4 navy = Rgb(0x1B1B3A);
+    const glm::vec4 green = Rgb(0x2EBF5A);
+    const glm::vec4 blue = Rgb(0x3D8BFD);
+    const glm::vec4 ribbon = Rgb(0xFF6B4A);
+
     GameObject& canvasObject = scene.CreateObject("Canvas");
     auto& canvas = canvasObject.AddComponent<tf::Canvas>();
     canvas.SetReferenceResolution({1080.0f, 1920.0f});
@@ -357,106 +370,115 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
 
     // Below everything that takes presses: the tap-to-play prompt (the joystick takes the press).
     GameObject& menu = Panel(scene, "UiMenu", root);
-    GameObject& touch = Widget(scene, "TouchToPlay", &menu.transform(), {0.5f, 0.0f}, {0, 360}, {900, 260});
+    GameObject& touch = Widget(scene, "TouchToPlay", &menu.transform(), {0.5f, 0.0f}, {0, 380}, {900, 220});
     touch.AddComponent<TouchToPlay>();
     Picture(touch, nullptr, glm::vec4(1, 1, 1, 0), true);
     GameObject& tapText = Panel(scene, "Text", &touch.transform());
-    Label(tapText, "👆 TAP TO PLAY", 96.0f);
-    GameObject& shopButton = MakeButton(scene, "ShopButton", &menu.transform(), {0.0f, 1.0f}, {140, -330}, {200, 200},
-                                        "🛒", Rgb(0x3D8BFD))
-                                 .gameObject();
-    (void)shopButton;
+    Label(tapText, "👆 TAP TO PLAY", 100.0f);
+    // The shop on the left, under the top bar, clear of the joystick's area.
+    GameObject& shopButton =
+        MakeButton(scene, "ShopButton", &menu.transform(), {0.0f, 1.0f}, {140, -430}, {190, 190}, "🛒", blue)
+            .gameObject();
+    GameObject& shopLabel = Widget(scene, "ShopLabel", &shopButton.transform(), {0.5f, 0.0f}, {0, -42}, {220, 70});
+    Label(shopLabel, "SHOP", 52.0f);
 
     GameObject& gameplay = Panel(scene, "UiGameplay", root);
-    GameObject& countdown = Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -420}, {500, 400});
-    auto& countText = Label(countdown, "3", 320.0f, "headline", 14.0f);
+    GameObject& countdown = Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -470}, {560, 420});
+    auto& countText = Label(countdown, "3", 340.0f, "headline", 30.0f);
     countdown.SetActive(false);
-    GameObject& tutorial = Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -700},
-                                  {1000, 160});
-    Label(tutorial, "Move onto the tile with the target!", 64.0f);
+    GameObject& tutorial = Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -760},
+                                  {980, 200});
+    Label(tutorial, "Move onto the tile with the target!", 68.0f);
     tutorial.SetActive(false);
     GameObject& drag = Widget(scene, "DragToMove", &gameplay.transform(), {0.5f, 0.0f}, {0, 420}, {900, 160});
-    Label(drag, "👉 DRAG TO MOVE", 80.0f);
+    Label(drag, "👉 DRAG TO MOVE", 84.0f);
     drag.SetActive(false);
     gameplay.SetActive(false);
 
-    GameObject& levelCaption = Widget(scene, "LevelText", root, {0.5f, 1.0f}, {0, -160}, {800, 160});
-    auto& levelText = Label(levelCaption, "LEVEL 01", 120.0f, "headline", 10.0f);
+    GameObject& levelCaption = Widget(scene, "LevelText", root, {0.5f, 1.0f}, {0, -250}, {760, 170});
+    auto& levelText = Label(levelCaption, "LEVEL 01", 136.0f);
 
-    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-200, -160}, {320, 120});
-    Picture(coins, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.55f), false);
-    GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {60, 0}, {96, 96});
-    Picture(coinIcon, Emoji("🪙"), glm::vec4(1.0f), false);
-    GameObject& coinCount = Widget(scene, "CoinPlayer", &coins.transform(), {0.5f, 0.5f}, {40, 0}, {200, 110});
-    auto& coinText = Label(coinCount, "0", 72.0f, "headline", 6.0f);
+    // The coin pill in the top-right corner: coin, then the count.
+    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-185, -95}, {310, 112});
+    Picture(coins, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.5f), false);
+    GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {52, 0}, {112, 112});
+    Picture(coinIcon, Emoji("🪙"), glm::vec4(1.0f), false).preserveAspect = true;
+    GameObject& coinCount = Widget(scene, "CoinPlayer", &coins.transform(), {0.5f, 0.5f}, {40, 0}, {200, 100});
+    auto& coinText = Label(coinCount, "0", 72.0f);
 
     // The joystick covers the play area; its ring appears where the finger goes down.
     GameObject& stickArea = scene.CreateObject("Joystick", root);
     Rect(stickArea, {0, 0}, {1, 0.72f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Picture(stickArea, nullptr, glm::vec4(1, 1, 1, 0), true);
     GameObject& ring = Widget(scene, "Background", &stickArea.transform(), {0.5f, 0.5f}, {0, 0}, {360, 360});
-    Picture(ring, tf::MakeTexture("ui:ring"), glm::vec4(1, 1, 1, 0.35f), false);
+    Picture(ring, tf::MakeTexture("ui:ring"), glm::vec4(1, 1, 1, 0.55f), false);
     GameObject& knob = Widget(scene, "Handle", &ring.transform(), {0.5f, 0.5f}, {0, 0}, {160, 160});
-    Picture(knob, tf::MakeTexture("ui:knob"), glm::vec4(1, 1, 1, 0.7f), false);
+    Picture(knob, tf::MakeTexture("ui:knob"), glm::vec4(1, 1, 1, 0.8f), false);
     auto& joystick = stickArea.AddComponent<FloatingJoystick>();
     joystick.background = ring.GetComponent<RectTransform>();
     joystick.handle = knob.GetComponent<RectTransform>();
     refs.joystick = &joystick;
 
     GameObject& adPanel = Widget(scene, "AdPanel", root, {0.5f, 0.0f}, {0, 70}, {1080, 140});
-    Picture(adPanel, tf::MakeTexture("ui:banner"), Rgb(0x222244, 0.6f), false);
+    Picture(adPanel, tf::MakeTexture("ui:banner"), Rgb(0x1B1B3A, 0.35f), false);
 
     // Test-build tools: pause and the level selector.
-    GameObject& pause = MakeButton(scene, "PauseButton", root, {1.0f, 1.0f}, {-110, -330}, {160, 160}, "⏸",
-                                   Rgb(0x3D8BFD))
-                            .gameObject();
+    GameObject& pause =
+        MakeButton(scene, "PauseButton", root, {1.0f, 1.0f}, {-110, -330}, {150, 150}, "⏸", blue).gameObject();
     pause.GetComponent<tf::Button>()->onClick.AddPersistentListener([&ui] { ui.PauseGame(); });
-    GameObject& selector = Widget(scene, "LevelSelected", root, {0.0f, 1.0f}, {260, -520}, {480, 140});
+    GameObject& selector = Widget(scene, "LevelSelected", root, {0.0f, 1.0f}, {260, -640}, {480, 140});
     GameObject& field = Widget(scene, "InputField", &selector.transform(), {0.0f, 0.5f}, {130, 0}, {240, 120});
     Picture(field, tf::MakeTexture("ui:field"), glm::vec4(1.0f), true);
     auto& input = field.AddComponent<tf::InputField>();
     input.contentType = tf::InputField::ContentType::IntegerNumber;
     input.characterLimit = 4;
     GameObject& fieldText = Panel(scene, "Text", &field.transform());
-    auto& fieldLabel = Label(fieldText, "", 64.0f, "body", 0.0f);
-    fieldLabel.color = Rgb(0x1B1B3A);
+    auto& fieldLabel = Label(fieldText, "", 64.0f, "body");
+    fieldLabel.color = navy;
     input.textComponent = &fieldLabel;
-    auto& go = MakeButton(scene, "Go", &selector.transform(), {1.0f, 0.5f}, {-110, 0}, {200, 120}, "GO", Rgb(0x2EBF5A));
+    auto& go = MakeButton(scene, "Go", &selector.transform(), {1.0f, 0.5f}, {-110, 0}, {200, 120}, "GO", green);
     go.onClick.AddPersistentListener([&ui] { ui.LoadLevelFromTextField(); });
 
     // The win and lose screens (their contents come with the result screens).
     GameObject& win = Panel(scene, "WinPanel", root);
-    Picture(win, nullptr, Rgb(0x000000, 0.45f), true);
-    GameObject& winCaption = Widget(scene, "Caption", &win.transform(), {0.5f, 0.5f}, {0, 500}, {900, 200});
-    Label(winCaption, "YOU WIN!", 140.0f);
+    Picture(win, nullptr, Rgb(0x0B0B20, 0.45f), true);
+    GameObject& winGlow = Widget(scene, "Glow", &win.transform(), {0.5f, 0.5f}, {0, 560}, {1000, 1000});
+    Picture(winGlow, tf::MakeTexture("ui:glow"), Rgb(0xFFE27A, 0.55f), false);
+    GameObject& winCaption = Widget(scene, "Caption", &win.transform(), {0.5f, 0.5f}, {0, 560}, {940, 220});
+    Label(winCaption, "YOU WIN!", 160.0f);
     win.SetActive(false);
     GameObject& lose = Panel(scene, "LosePanel", root);
-    Picture(lose, nullptr, Rgb(0x000000, 0.45f), true);
-    GameObject& loseCaption = Widget(scene, "Caption", &lose.transform(), {0.5f, 0.5f}, {0, 500}, {900, 200});
-    Label(loseCaption, "😢 YOU FELL!", 140.0f);
-    auto& retry = MakeButton(scene, "Retry", &lose.transform(), {0.5f, 0.5f}, {0, -300}, {560, 200}, "RETRY",
-                             Rgb(0x2EBF5A));
+    Picture(lose, nullptr, Rgb(0x0B0B20, 0.55f), true);
+    GameObject& loseCaption = Widget(scene, "Caption", &lose.transform(), {0.5f, 0.5f}, {0, 420}, {940, 420});
+    Label(loseCaption, "😢\nYOU FELL!", 150.0f);
+    auto& retry = MakeButton(scene, "Retry", &lose.transform(), {0.5f, 0.5f}, {0, -320}, {620, 220}, "RETRY", green);
     retry.onClick.AddPersistentListener([&ui] { ui.ResetLevel(); });
     lose.SetActive(false);
 
-    // The shared message popup, above everything.
+    // The shared message popup, above everything: a white card on a dimmed backdrop, the title on a
+    // ribbon across its top, the picture in a glow, the text, the button at the bottom.
     GameObject& popupRoot = Panel(scene, "MessagePopup", root);
-    Picture(popupRoot, nullptr, Rgb(0x000000, 0.5f), true);
-    GameObject& content = Widget(scene, "MainContent", &popupRoot.transform(), {0.5f, 0.5f}, {0, 0}, {860, 900});
+    Picture(popupRoot, nullptr, Rgb(0x0B0B20, 0.6f), true);
+    GameObject& content = Widget(scene, "MainContent", &popupRoot.transform(), {0.5f, 0.5f}, {0, 0}, {860, 940});
     Picture(content, tf::MakeTexture("ui:card"), glm::vec4(1.0f), true);
-    GameObject& title = Widget(scene, "Header", &content.transform(), {0.5f, 1.0f}, {0, -90}, {760, 140});
-    auto& titleText = Label(title, "", 96.0f);
-    GameObject& body = Widget(scene, "MainText", &content.transform(), {0.5f, 0.5f}, {0, -120}, {760, 220});
-    auto& bodyText = Label(body, "", 56.0f, "body", 0.0f);
-    bodyText.color = Rgb(0x1B1B3A);
-    GameObject& picture = Widget(scene, "MainImage", &content.transform(), {0.5f, 0.5f}, {0, 140}, {200, 200});
+    GameObject& headerRibbon = Widget(scene, "HeaderRibbon", &content.transform(), {0.5f, 1.0f}, {0, -10}, {780, 170});
+    Picture(headerRibbon, tf::MakeTexture("ui:ribbon"), ribbon, false);
+    GameObject& title = Widget(scene, "Header", &content.transform(), {0.5f, 1.0f}, {0, -4}, {700, 150});
+    auto& titleText = Label(title, "", 88.0f);
+    GameObject& body = Widget(scene, "MainText", &content.transform(), {0.5f, 0.5f}, {0, -110}, {760, 220});
+    auto& bodyText = Label(body, "", 56.0f, "body");
+    bodyText.color = navy;
+    GameObject& imageGlow = Widget(scene, "ImageGlow", &content.transform(), {0.5f, 0.5f}, {0, 150}, {420, 420});
+    Picture(imageGlow, tf::MakeTexture("ui:glow"), Rgb(0xFFD23F, 0.5f), false);
+    GameObject& picture = Widget(scene, "MainImage", &content.transform(), {0.5f, 0.5f}, {0, 150}, {220, 220});
     auto& image = Picture(picture, nullptr, glm::vec4(1.0f), false);
+    image.preserveAspect = true;
     auto& popup = popupRoot.AddComponent<MessagePopup>();
     popup.mainContent = content.GetComponent<RectTransform>();
     popup.header = &titleText;
     popup.mainText = &bodyText;
     popup.mainImage = &image;
-    auto& ok = MakeButton(scene, "Ok", &content.transform(), {0.5f, 0.0f}, {0, 150}, {420, 170}, "OK", Rgb(0x2EBF5A));
+    auto& ok = MakeButton(scene, "Ok", &content.transform(), {0.5f, 0.0f}, {0, 150}, {440, 170}, "OK", green);
     ok.onClick.AddPersistentListener([&popup] { popup.ClosePopup(); });
     popupRoot.SetActive(false);
     GameObject& messageObject = scene.CreateObject("MessageUI", root);
@@ -563,6 +585,8 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     BuildSkins(scene, store, refs, *refs.roster);
 
     BuildScreens(scene, options, store, refs);
+    BuildResultScreens(scene, *refs.canvas, store, *refs.ui);
+    BuildShopScreen(scene, *refs.canvas, store);
 
     // The round loop, last, so every singleton it reaches at its first start exists.
     GameObject& spawnPoint = scene.CreateObject("SpawnCharacterPos");

@@ -38,6 +38,29 @@ void LogLevelStart() {
 
 float GameManager::now() const { return scene().clock().time(); }
 
+const SkinData* GameManager::FindSkin(const std::string& name) {
+    SkinManager* manager = SkinManager::Instance();
+    if (!manager) return nullptr;
+    for (const SkinData* skin : manager->skins)
+        if (skin && skin->nameSkin && skin->nameSkin->nameSkin == name) return skin;
+    return nullptr;
+}
+
+void GameManager::WearPlayableSkin() {
+    // Without a skin list there is nothing to check the name against.
+    const SkinManager* manager = SkinManager::Instance();
+    if (!manager || manager->skins.empty() || FindSkin(Utils::SKIN())) return;
+    // An old or edited save can name a skin that no longer exists; wear the default one.
+    tf::Log::Warning("Worn skin '" + Utils::SKIN() + "' is not playable; wearing \"stickman\"");
+    Utils::set_SKIN("stickman");
+}
+
+void GameManager::Awake() {
+    Singleton<GameManager>::Awake();
+    // Before anything starts: the roster leaves the worn skin out of the rivals at its first start.
+    WearPlayableSkin();
+}
+
 void GameManager::Start() {
     scene().clock().SetTargetFrameRate(60);
     UiController::Instance()->SetCoinPlayer(Utils::Coin());
@@ -174,29 +197,14 @@ void GameManager::ResetLevel() {
 CharacterMovement* GameManager::RequestSpawnCharacter() {
     if (mainCamera) mainCamera->SetActive(true);
     if (Utils::SKIN() != currentMainSkin) {
-        currentMainSkin = Utils::SKIN();
         if (mainCurrentCharacter) scene().Destroy(&mainCurrentCharacter->gameObject());
         mainCurrentCharacter = nullptr;
-        const SkinData* chosen = nullptr;
-        for (const SkinData* skin : SkinManager::Instance()->skins)
-            if (skin->nameSkin && skin->nameSkin->nameSkin == Utils::SKIN()) {
-                chosen = skin;
-                break;
-            }
+        WearPlayableSkin();
+        currentMainSkin = Utils::SKIN();
+        const SkinData* chosen = FindSkin(currentMainSkin);
         if (!chosen) {
-            // An old or edited save can name a skin that no longer exists; wear the default one.
-            tf::Log::Warning("Worn skin '" + Utils::SKIN() + "' is not playable; wearing \"stickman\"");
-            Utils::set_SKIN("stickman");
-            currentMainSkin = Utils::SKIN();
-            for (const SkinData* skin : SkinManager::Instance()->skins)
-                if (skin->nameSkin && skin->nameSkin->nameSkin == currentMainSkin) {
-                    chosen = skin;
-                    break;
-                }
-            if (!chosen) {
-                tf::Log::Error("No playable skin named \"stickman\"; the player cannot be placed");
-                return nullptr;
-            }
+            tf::Log::Error("No playable skin named \"stickman\"; the player cannot be placed");
+            return nullptr;
         }
         const glm::vec3 at = spawnCharacterPos ? spawnCharacterPos->position() : glm::vec3(0.0f);
         tf::GameObject& made = chosen->mainSkin.Instantiate(scene(), at, glm::quat(1, 0, 0, 0));

@@ -16,6 +16,7 @@ class GroundGenerate;
 class Joystick;
 class CharacterMovement;
 struct EmojiData;
+struct SkinData;
 
 /// The round loop: carries one level from the tap to play to the win or the loss, running the
 /// pause, countdown, sink and rise of every round on timers.
@@ -67,6 +68,7 @@ public:
     int timeCurrentCountDownValue() const { return timeCurrentCountDown; }
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
@@ -75,6 +77,10 @@ private:
     tf::Routine WaitCoundown();
     tf::Routine WaitWin();
     float now() const;
+    /// The entry of `SkinManager.skins` named `name`, or null.
+    static const SkinData* FindSkin(const std::string& name);
+    /// Makes the worn skin a playable one: a name that is no entry is replaced by "stickman" (warned).
+    static void WearPlayableSkin();
 
     int timeCurrentCountDown = 0;
     float timeControlRound = 0.0f;

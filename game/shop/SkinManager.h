@@ -8,6 +8,6 @@ struct SkinData;
 
 /// Every playable skin; the round loop creates the player from the worn one.
 class SkinManager : public Singleton<SkinManager> {
-public:
+  public:
     std::vector<const SkinData*> skins;
 };

@@ -98,7 +98,7 @@ TEST_F(PlayerTemplateTest, GathersTheTwoCopiesSoTheirBonesPairByIndex) {
         EXPECT_EQ(player.allbones[i]->attachedRigidbody(), player.allbonesRigid[i])
             << "each bone moves its own body";
         EXPECT_TRUE(player.allbones[i]->transform().IsChildOf(player.ragdoll->transform()));
-        EXPECT_EQ(player.allbones[i]->gameObject().layer(), CharacterFactory::kRagdollLayer);
+        EXPECT_EQ(player.allbones[i]->gameObject().layer(), world.layers().NameToLayer("Ragdoll"));
     }
     const auto renderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
     EXPECT_EQ(player.skinnedMeshRenderers, renderers) << "every renderer of both copies";
@@ -463,4 +463,33 @@ TEST_F(FigureLookTest, EveryAccessoryAddsItsOwnMeshesInBothCopies) {
                   .size(),
               bare)
         << "an unknown accessory draws as none";
+}
+
+TEST(CharacterLayersTest, RagdollsMeetTheWorldButNotEachOtherAndKeepLayersTheSceneNamed) {
+    tf::PhysicsLayers fresh;
+    const int ragdoll = CharacterFactory::ConfigureLayers(fresh);
+    EXPECT_EQ(ragdoll, CharacterFactory::kRagdollLayer);
+    const int dead = fresh.NameToLayer("Dead");
+    EXPECT_EQ(dead, CharacterFactory::kDeadLayer);
+    struct Pair {
+        int a, b;
+        bool collide;
+    };
+    for (const Pair& p : {Pair{ragdoll, 0, true}, Pair{dead, 0, true}, Pair{ragdoll, ragdoll, false},
+                          Pair{ragdoll, dead, false}, Pair{dead, dead, false}})
+        EXPECT_EQ(fresh.Collides(p.a, p.b), p.collide) << p.a << " with " << p.b;
+    const uint64_t version = fresh.matrixVersion();
+    EXPECT_EQ(CharacterFactory::ConfigureLayers(fresh), ragdoll);
+    EXPECT_EQ(fresh.matrixVersion(), version) << "a second call changes nothing";
+
+    // A scene that named its own layers keeps them.
+    tf::PhysicsLayers named;
+    named.SetLayerName(8, "UI");
+    named.SetLayerName(12, "Dead");
+    const int moved = CharacterFactory::ConfigureLayers(named);
+    EXPECT_EQ(named.LayerToName(8), "UI");
+    EXPECT_EQ(named.LayerToName(moved), "Ragdoll");
+    EXPECT_EQ(named.NameToLayer("Dead"), 12);
+    EXPECT_FALSE(named.Collides(moved, 12));
+    EXPECT_TRUE(named.Collides(moved, 8));
 }

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -60,10 +62,17 @@ class ScenarioTest : public testing::Test {
   protected:
     void TearDown() override { Shutdown(); }
 
-    /// Starts a run: fresh save folder (`beforeInit` may write to its store before the save data
-    /// is loaded), seeded random, services, level `level` in the save, then the scene built and its
-    /// first frame stepped (the round loop's first start: board, player, rivals).
+    /// Starts a run and steps its first frame (the round loop's first start: board, player,
+    /// rivals). See Build.
     void Launch(int level, std::uint32_t seed = 7, const std::function<void()>& beforeInit = {}) {
+        Build(level, seed, beforeInit);
+        if (scene) Frame();
+    }
+
+    /// Prepares a run without stepping it: fresh save folder (`beforeInit` may write to its store
+    /// before the save data is loaded), seeded random, services, level `level` in the save, and the
+    /// scene built as it is loaded.
+    void Build(int level, std::uint32_t seed = 7, const std::function<void()>& beforeInit = {}) {
         Shutdown();
         static int counter = 0;
         folder = std::filesystem::temp_directory_path() /
@@ -92,7 +101,6 @@ class ScenarioTest : public testing::Test {
 
         scene = std::make_unique<tf::Scene>("Gameplay");
         refs = BuildGameplayScene(*scene, GameplayOptions{});
-        Frame();
     }
 
     /// Ends the run: scene, services and save folder go; the game-wide statics are left clean.
@@ -129,7 +137,8 @@ class ScenarioTest : public testing::Test {
     /// Frames for `seconds` (rounded to whole frames).
     void RunFor(float seconds) {
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);
-        for (int i = 0; i < frames; ++i) Frame();
+        for (int i = 0; i < frames; ++i)
+            Frame();
     }
     /// Frames until `done` holds after one (checked after each), at most `maxSeconds`; true when it held.
     bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
@@ -183,7 +192,7 @@ class ScenarioTest : public testing::Test {
 
     /// Runs at `tile` and stays on it (against pushes) until the autopilot changes.
     void SteerOnto(const CubeObject& tile) {
-        tf::Handle<CubeObject> goal(const_cast<CubeObject*>(&tile));
+        tf::Handle<const CubeObject> goal(&tile);
         autopilot_ = [this, goal]() -> glm::vec2 {
             const CubeObject* t = goal.get();
             if (!t || !Player().rb) return glm::vec2(0.0f);
@@ -192,7 +201,7 @@ class ScenarioTest : public testing::Test {
     }
     /// Runs straight at the rival with the joystick fully deflected.
     void SteerInto(const EnemyBase& rival) {
-        tf::Handle<EnemyBase> goal(const_cast<EnemyBase*>(&rival));
+        tf::Handle<const EnemyBase> goal(&rival);
         autopilot_ = [this, goal]() -> glm::vec2 {
             const EnemyBase* r = goal.get();
             if (!r) return glm::vec2(0.0f);
@@ -218,8 +227,9 @@ class ScenarioTest : public testing::Test {
     bool ReachTile(const CubeObject& tile, float maxSeconds = 4.0f) {
         if (!pressed_) Press();
         SteerOnto(tile);
-        return RunUntil([&] { return FlatDistance(Player().transform().position(), tile.transform().position()) < 0.3f; },
-                        maxSeconds);
+        return RunUntil(
+            [&] { return FlatDistance(Player().transform().position(), tile.transform().position()) < 0.3f; },
+            maxSeconds);
     }
 
     // ---- reading the game ----
@@ -227,7 +237,7 @@ class ScenarioTest : public testing::Test {
     GameManager& Game() { return *refs.gameManager; }
     CharacterMovement& Player() { return *refs.gameManager->mainCurrentCharacter; }
     GroundGenerate& Ground() { return *refs.ground; }
-    /// The living rival objects of the roster, in creation order.
+    /// The rivals of the current level, dead ones included, in creation order.
     std::vector<EnemyBase*> Rivals() const {
         std::vector<EnemyBase*> out;
         for (const auto& handle : refs.roster->enemies())
@@ -235,7 +245,8 @@ class ScenarioTest : public testing::Test {
                 if (EnemyBase* e = handle->GetComponent<EnemyBase>()) out.push_back(e);
         return out;
     }
-    std::vector<CubeObject*> Tiles() const { return refs.ground->cubeObjects; }
+    /// The board's tiles, row by row.
+    const std::vector<CubeObject*>& Tiles() const { return refs.ground->cubeObjects; }
     /// The tiles showing the round's target picture.
     std::vector<CubeObject*> TargetTiles() const {
         std::vector<CubeObject*> out;
@@ -252,7 +263,8 @@ class ScenarioTest : public testing::Test {
     }
     int TilesShowingPictures() const {
         int n = 0;
-        for (const CubeObject* t : Tiles()) n += t->surfaceShown() ? 1 : 0;
+        for (const CubeObject* t : Tiles())
+            n += t->surfaceShown() ? 1 : 0;
         return n;
     }
     /// The target picture on the arena frame is shown.
@@ -291,8 +303,44 @@ class ScenarioTest : public testing::Test {
             }
         return best;
     }
+    /// The tile in row `i`, column `j` of the board, or null off the board.
+    CubeObject* TileAt(int i, int j) const {
+        const int w = refs.ground->W, h = refs.ground->H;
+        if (i < 0 || j < 0 || i >= h || j >= w) return nullptr;
+        return refs.ground->cubeObjects[static_cast<size_t>(i * w + j)];
+    }
+
+    /// How to throw a rival off its target tile: stand on `approach`, a wrong tile beside the
+    /// rival's tile, and run through the rival, which flies on over a wrong tile or off the board.
+    struct KnockPlan {
+        CubeObject* rivalTile = nullptr;
+        CubeObject* approach = nullptr;
+    };
+    KnockPlan PlanKnockOff(const EnemyBase& rival) const {
+        KnockPlan plan;
+        plan.rivalTile = TileUnder(rival.goal());
+        const int w = refs.ground->W;
+        const auto& tiles = refs.ground->cubeObjects;
+        const auto at = std::find(tiles.begin(), tiles.end(), plan.rivalTile);
+        if (at == tiles.end()) return plan;
+        const int index = static_cast<int>(at - tiles.begin());
+        const int i = index / w, j = index % w;
+        const int directions[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        const int target = refs.ground->idTarget;
+        for (const auto& d : directions) {
+            CubeObject* from = TileAt(i - d[0], j - d[1]);
+            CubeObject* beyond = TileAt(i + d[0], j + d[1]);
+            if (!from || from->id == target || (beyond && beyond->id == target)) continue;
+            plan.approach = from;
+            return plan;
+        }
+        return plan;
+    }
+
     static glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
-    static float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(Flat(a), Flat(b)); }
+    static float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
+        return glm::distance(Flat(a), Flat(b));
+    }
 
     std::filesystem::path folder;
     double engineSeconds = 0.0;  // the services' pacing clock
@@ -307,6 +355,15 @@ class ScenarioTest : public testing::Test {
     bool pressed_ = false;
     glm::vec2 pressPoint_{0.0f};
     glm::vec2 finger_{0.0f};
+};
+
+/// Sees the trigger contacts of the object it is on, as the game's own components do.
+class ContactProbe : public tf::Component {
+  public:
+    std::function<void(tf::Collider&)> onTrigger;
+    void OnTriggerEnter(tf::Collider& other) override {
+        if (onTrigger) onTrigger(other);
+    }
 };
 
 /// Times at which a game event was raised, engine seconds.

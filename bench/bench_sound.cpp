@@ -1,0 +1,41 @@
+// Cost of synthesising every sound of the game at start, and of mixing the music with a few
+// effects for one frame.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "game/content/SoundBank.h"
+
+namespace {
+void BM_SoundBankBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        SoundBank bank = SoundBank::Build();
+        benchmark::DoNotOptimize(bank.music);
+    }
+}
+BENCHMARK(BM_SoundBankBuild)->Unit(benchmark::kMillisecond);
+
+// A frame's share (1/60 s at 48 kHz) of the looping music, footsteps and two coin sounds.
+void BM_MixFrameOfMusicAndEffects(benchmark::State& state) {
+    const SoundBank& bank = SoundBank::Shared();
+    tf::AudioMixer mixer;
+    const auto music = mixer.AddSource({.volume = 0.35f, .loop = true});
+    const auto sfx = mixer.AddSource({});
+    mixer.PlayMain(music, bank.music);
+    std::vector<float> out(2 * 800);
+    for (auto _ : state) {
+        if (mixer.VoiceCount() < 4) {
+            mixer.PlayOneShot(sfx, bank.walking);
+            mixer.PlayOneShot(sfx, bank.coin);
+            mixer.PlayOneShot(sfx, bank.coin);
+        }
+        mixer.Mix(out.data(), 800);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixFrameOfMusicAndEffects)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

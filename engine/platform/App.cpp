@@ -1,0 +1,172 @@
+#include "engine/platform/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/log/Log.h"
+#include "engine/platform/InputRouter.h"
+#include "engine/platform/Window.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+
+namespace tf {
+
+App::App(Window& window, Renderer& renderer, SceneManager& scenes, InputRouter& input, Options options)
+    : window_(window), renderer_(renderer), scenes_(scenes), input_(input), options_(options) {}
+
+void App::ApplyScreen(Scene& scene, bool everything) {
+    const glm::ivec2 drawable = window_.drawableSize();
+    input_.SetSizes(window_.size(), drawable);
+    if (!everything || drawable.x <= 0 || drawable.y <= 0) return;
+    const glm::vec2 size(drawable);
+    for (Canvas* canvas : scene.FindAll<Canvas>(true))
+        if (canvas->isRootCanvas() && canvas->screenSize() != size) canvas->SetScreenSize(size);
+    for (Camera* camera : scene.FindAll<Camera>(true)) camera->aspect = size.x / size.y;
+}
+
+void App::OnSceneChanged() {
+    Scene* scene = scenes_.currentScene();
+    lastScene_ = scene;
+    input_.SetScene(scene);
+    if (!scene) return;
+    ApplyScreen(*scene, true);
+    if (paused_) PauseScene(*scene, true);
+}
+
+void App::PauseScene(Scene& scene, bool paused) {
+    if (paused) {
+        pausedScene_ = &scene;
+        savedTimeScale_ = scene.clock().timeScale();
+        scene.clock().SetTimeScale(0.0f);
+    } else if (pausedScene_ == &scene) {
+        scene.clock().SetTimeScale(savedTimeScale_);
+    }
+    if (AudioSystem* audio = scene.FindSystem<AudioSystem>()) audio->mixer().SetPaused(paused);
+}
+
+void App::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    Log::Info(paused ? "Paused: the window is in the background" : "Resumed");
+    if (Scene* scene = scenes_.currentScene()) PauseScene(*scene, paused);
+    if (!paused) pausedScene_ = nullptr;
+    accumulator_ = 0.0;
+}
+
+void App::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!options_.fixedStep) SetPaused(true);
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (!options_.fixedStep) SetPaused(false);
+            return;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    if (!options_.fixedStep) SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!options_.fixedStep) SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimised_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    minimised_ = false;
+                    if (!options_.fixedStep) SetPaused(false);
+                    break;
+                default:
+                    break;
+            }
+            return;
+        default:
+            input_.HandleEvent(event);
+    }
+}
+
+void App::Tick() {
+    Scene* scene = scenes_.currentScene();
+    if (!scene) return;
+    scene->Frame(kTick);
+    gameSeconds_ += kTick;
+    if (onTick) onTick(kTick);
+    scenes_.Update();
+    if (scenes_.currentScene() != lastScene_) OnSceneChanged();
+}
+
+long App::Run() {
+    using Clock = std::chrono::steady_clock;
+    OnSceneChanged();
+    long frames = 0;
+    Clock::time_point last = Clock::now();
+    while (!quit_) {
+        const Clock::time_point frameStart = Clock::now();
+        SDL_Event event;
+        if (minimised_ && !options_.fixedStep) {
+            // Nothing to show: sleep until something happens.
+            if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+            last = Clock::now();
+            continue;
+        }
+        while (SDL_PollEvent(&event)) HandleEvent(event);
+        if (quit_) break;
+        const Clock::time_point workStart = Clock::now();
+
+        if (beforeFrame) beforeFrame(gameSeconds_);
+        if (scenes_.currentScene() != lastScene_) OnSceneChanged();
+        const glm::ivec2 drawable = window_.drawableSize();
+        if (drawable != lastDrawable_) {
+            lastDrawable_ = drawable;
+            if (Scene* scene = scenes_.currentScene()) ApplyScreen(*scene, true);
+        }
+
+        int steps = 1;
+        if (!options_.fixedStep) {
+            const double elapsed = std::min(std::chrono::duration<double>(frameStart - last).count(), 0.25);
+            accumulator_ += elapsed;
+            steps = static_cast<int>(accumulator_ / kTick);
+            if (steps > options_.maxStepsPerFrame) {
+                steps = options_.maxStepsPerFrame;
+                accumulator_ = 0.0;
+            } else {
+                accumulator_ -= steps * static_cast<double>(kTick);
+            }
+        }
+        last = frameStart;
+        for (int i = 0; i < steps; ++i) Tick();
+
+        Scene* scene = scenes_.currentScene();
+        if (!scene) break;
+        renderer_.Render(*scene, drawable);
+        if (afterRender) afterRender(gameSeconds_);
+        if (options_.measureFrames) {
+            renderer_.Finish();
+            frameTimes_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - workStart).count());
+        }
+        window_.Swap();
+        if (frames++ == 0) firstFrameShown_ = Clock::now();
+
+        // Without vsync the loop keeps to about 60 frames a second by itself.
+        if (!window_.vsync() && !options_.fixedStep) {
+            const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            if (spent < kTick) SDL_Delay(static_cast<Uint32>((kTick - spent) * 1000.0));
+        }
+    }
+    return frames;
+}
+
+}  // namespace tf

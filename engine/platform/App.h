@@ -1,0 +1,93 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+union SDL_Event;
+
+namespace tf {
+
+class InputRouter;
+class Renderer;
+class Scene;
+class SceneManager;
+class Window;
+
+/// The frame loop of the windowed game. Every displayed frame it polls SDL's events, steps the
+/// current scene with a fixed 1/60 s tick as often as the wall clock says is due (a residual
+/// accumulator, a few steps at most), lets the scene manager switch scenes, renders and swaps.
+/// Losing the focus or minimising the window pauses the game (time scale 0, the scene's sound
+/// paused) until it comes back; closing the window ends the loop.
+class App {
+  public:
+    struct Options {
+        /// Reproducible runs: exactly one tick per rendered frame, no wall clock, no pacing, no
+        /// pause on focus loss (scripted runs and screenshots).
+        bool fixedStep = false;
+        /// Most ticks one frame may run; a longer stall drops the rest of the time.
+        int maxStepsPerFrame = 4;
+        /// Records each frame's update and render time (with a GL finish), for `frameTimes`.
+        bool measureFrames = false;
+    };
+
+    /// The app drives these; all must outlive it.
+    App(Window& window, Renderer& renderer, SceneManager& scenes, InputRouter& input, Options options);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// Length of one tick, seconds.
+    static constexpr float kTick = 1.0f / 60.0f;
+
+    /// Called after every tick with its unscaled seconds (the services' clock).
+    std::function<void(float)> onTick;
+    /// Called at the start of every frame, before the ticks, with the game clock (seconds of
+    /// ticks since start); a scripted run injects its input here.
+    std::function<void(double)> beforeFrame;
+    /// Called after a frame is rendered, before the swap, with the game clock (screenshots).
+    std::function<void(double)> afterRender;
+
+    /// Runs until the window closes or `Quit` is called; returns the number of frames shown.
+    long Run();
+    /// Ends the loop after the current frame.
+    void Quit() { quit_ = true; }
+
+    /// Handles one SDL event as the loop does (window and quit events here, input to the router).
+    void HandleEvent(const SDL_Event& event);
+
+    /// Seconds of ticks since start.
+    double gameSeconds() const { return gameSeconds_; }
+    /// True while the game is paused because the window is in the background.
+    bool paused() const { return paused_; }
+    void SetPaused(bool paused);
+    /// Per frame update+render milliseconds, when measured.
+    const std::vector<float>& frameTimes() const { return frameTimes_; }
+    /// Wall time at which the first frame was shown.
+    std::chrono::steady_clock::time_point firstFrameShown() const { return firstFrameShown_; }
+
+  private:
+    void ApplyScreen(Scene& scene, bool everything);
+    void OnSceneChanged();
+    void Tick();
+    void PauseScene(Scene& scene, bool paused);
+
+    Window& window_;
+    Renderer& renderer_;
+    SceneManager& scenes_;
+    InputRouter& input_;
+    Options options_;
+    bool quit_ = false;
+    bool paused_ = false;
+    bool minimised_ = false;
+    float savedTimeScale_ = 1.0f;
+    Scene* pausedScene_ = nullptr;
+    Scene* lastScene_ = nullptr;
+    glm::ivec2 lastDrawable_{0};
+    double gameSeconds_ = 0.0;
+    double accumulator_ = 0.0;
+    std::vector<float> frameTimes_;
+    std::chrono::steady_clock::time_point firstFrameShown_{};
+};
+
+}  // namespace tf

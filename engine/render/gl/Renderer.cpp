@@ -1,0 +1,71 @@
+#include "engine/render/gl/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/UiRenderer.h"
+#include "engine/render/gl/WorldRenderer.h"
+
+namespace tf {
+
+Renderer::Renderer()
+    : fonts_(std::make_unique<FontLibrary>()),
+      textures_(std::make_unique<TextureCache>(*fonts_)),
+      world_(std::make_unique<WorldRenderer>(*textures_)),
+      ui_(std::make_unique<UiRenderer>(*textures_, *fonts_)) {}
+
+// The renderers hold GL objects that need the textures and fonts while they go.
+Renderer::~Renderer() {
+    ui_.reset();
+    world_.reset();
+    textures_.reset();
+    fonts_.reset();
+}
+
+void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize) {
+    if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    world_->Draw(scene, framebufferSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    ui_->Draw(scene, framebufferSize);
+    lastSize_ = framebufferSize;
+}
+
+bool Renderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {
+    if (lastSize_.x <= 0 || lastSize_.y <= 0) return false;
+    width = lastSize_.x;
+    height = lastSize_.y;
+    const size_t row = static_cast<size_t>(width) * 4;
+    rgba.resize(row * height);
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's rows run bottom-up; pictures are stored top row first.
+    std::vector<unsigned char> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        unsigned char* a = rgba.data() + row * y;
+        unsigned char* b = rgba.data() + row * (height - 1 - y);
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return true;
+}
+
+void Renderer::Finish() const {
+    glFinish();
+}
+
+}  // namespace tf

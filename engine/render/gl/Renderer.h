@@ -1,0 +1,49 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+namespace tf {
+
+class FontLibrary;
+class Scene;
+class TextureCache;
+class UiRenderer;
+class WorldRenderer;
+
+/// The game's drawing: the 3D world of a scene, then its UI on top, into the window's
+/// framebuffer. Owns the fonts, the texture cache and both renderers. Made and used with the
+/// window's GL context current.
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Colour the frame is cleared to before the world draws (the sky's), linear RGB 0..1.
+    glm::vec3 clearColor{0.62f, 0.90f, 0.97f};
+
+    /// Draws one frame of `scene` into the default framebuffer of this size, pixels.
+    void Render(Scene& scene, glm::ivec2 framebufferSize);
+    /// The last rendered frame as RGBA, 8 bits a channel, top row first. Call before the swap.
+    /// False when nothing was rendered or GL reported an error.
+    bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
+    /// Waits until GL has drawn everything asked of it (for honest frame timings).
+    void Finish() const;
+
+    FontLibrary& fonts() { return *fonts_; }
+    TextureCache& textures() { return *textures_; }
+    WorldRenderer& world() { return *world_; }
+    UiRenderer& ui() { return *ui_; }
+
+  private:
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<WorldRenderer> world_;
+    std::unique_ptr<UiRenderer> ui_;
+    glm::ivec2 lastSize_{0};
+};
+
+}  // namespace tf

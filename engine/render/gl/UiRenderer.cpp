@@ -1,0 +1,811 @@
+#include "engine/render/gl/UiRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace tf {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_local;
+layout(location = 4) in vec4 a_shape;
+layout(location = 5) in vec4 a_params;
+layout(location = 6) in vec4 a_fill;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_local;
+out vec4 v_shape;
+out vec4 v_params;
+out vec4 v_fill;
+void main() {
+    gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+    v_local = a_local;
+    v_shape = a_shape;
+    v_params = a_params;
+    v_fill = a_fill;
+}
+)";
+
+// Modes: 0 picture (premultiplied RGBA), 1 glyph (alpha in red), 2 signed-distance rounded box,
+// 3 signed-distance triangle pointing up (radius rounds its corners).
+// Shape: half size, corner radius, ring thickness (0 = filled); params: mode, softness (pixels),
+// fill method (0 none, 1 horizontal, 2 vertical, 3 radial), fill amount;
+// fill: for radial the pivot (0..1 of the rectangle), the start angle and the signed sweep
+// (negative = clockwise); for horizontal/vertical x = 1 when the fill starts at the far side.
+const char* const kFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_texture;
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_params;
+in vec4 v_fill;
+out vec4 o_color;
+float RoundedBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+// An isosceles triangle with its tip at the origin and its base `q.y` below, `q.x` half wide.
+float Triangle(vec2 p, vec2 q) {
+    p.x = abs(p.x);
+    vec2 a = p - q * clamp(dot(p, q) / dot(q, q), 0.0, 1.0);
+    vec2 b = p - q * vec2(clamp(p.x / q.x, 0.0, 1.0), 1.0);
+    float s = -sign(q.y);
+    vec2 d = min(vec2(dot(a, a), s * (p.x * q.y - p.y * q.x)), vec2(dot(b, b), s * (p.y - q.y)));
+    return -sqrt(d.x) * sign(d.y);
+}
+void main() {
+    float method = v_params.z;
+    if (method > 0.5) {
+        vec2 t = v_local / max(2.0 * v_shape.xy, vec2(1e-4)) + 0.5;
+        float amount = v_params.w;
+        if (method < 1.5) {
+            float x = v_fill.x > 0.5 ? 1.0 - t.x : t.x;
+            if (x > amount) discard;
+        } else if (method < 2.5) {
+            float y = v_fill.x > 0.5 ? 1.0 - t.y : t.y;
+            if (y > amount) discard;
+        } else {
+            vec2 p = t - v_fill.xy;
+            float sweep = v_fill.w;
+            float a = atan(p.y, p.x) - v_fill.z;
+            a = sweep < 0.0 ? -a : a;
+            a = mod(a, 6.2831853);
+            if (a > abs(sweep) * amount + 1e-4) discard;
+        }
+    }
+    int mode = int(v_params.x + 0.5);
+    if (mode == 0) {
+        o_color = texture(u_texture, v_uv) * v_color;
+    } else if (mode == 1) {
+        o_color = texture(u_texture, v_uv).r * v_color;
+    } else if (mode == 3) {
+        // Tip at the top edge, base on the bottom edge.
+        vec2 p = vec2(v_local.x, v_shape.y - v_local.y);
+        float d = Triangle(p, vec2(v_shape.x, 2.0 * v_shape.y)) - v_shape.z;
+        o_color = v_color * clamp(0.5 - d, 0.0, 1.0);
+    } else {
+        float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
+        if (v_shape.w > 0.0) d = abs(d + v_shape.w * 0.5) - v_shape.w * 0.5;
+        float soft = v_params.y;
+        float a = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
+        o_color = v_color * a;
+    }
+}
+)";
+
+struct Vertex {
+    glm::vec2 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec2 local;
+    glm::vec4 shape;
+    glm::vec4 params;
+    glm::vec4 fill;
+};
+
+// Where an element sits on screen: its centre and its (possibly turned, scaled) axes.
+struct Frame {
+    glm::vec2 center{0.0f};
+    glm::vec2 ax{1.0f, 0.0f};
+    glm::vec2 ay{0.0f, 1.0f};
+    glm::vec2 half{0.0f};
+};
+
+// Press squashes of the buttons above an element, composed into one scale and offset.
+struct Squash {
+    float scale = 1.0f;
+    glm::vec2 offset{0.0f};
+    glm::vec2 Apply(glm::vec2 p) const { return p * scale + offset; }
+    // This squash after a squash by `k` about `centre` (given before any squash).
+    Squash Inner(glm::vec2 centre, float k) const {
+        return {scale * k, scale * centre * (1.0f - k) + offset};
+    }
+};
+
+struct FillSpec {
+    float method = 0.0f;
+    float amount = 1.0f;
+    glm::vec4 data{0.0f};
+};
+
+// Screen backgrounds: "ui:<screen>-bg".
+bool IsBackdropName(const std::string& shape) {
+    return shape.size() > 3 && shape.compare(shape.size() - 3, 3, "-bg") == 0;
+}
+
+glm::vec4 Premultiply(glm::vec4 c) {
+    return {glm::vec3(c) * c.a, c.a};
+}
+
+GLuint Compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("UiRenderer: shader did not compile: ") + log);
+    }
+    return s;
+}
+
+FillSpec MakeFill(const Image& image) {
+    FillSpec f;
+    if (image.type != Image::Type::Filled) return f;
+    f.amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const int origin = ((image.fillOrigin % 4) + 4) % 4;
+    const float pi = 3.14159265f;
+    switch (image.fillMethod) {
+        case Image::FillMethod::Horizontal:
+            f.method = 1.0f;
+            f.data.x = origin == 1 ? 1.0f : 0.0f;
+            break;
+        case Image::FillMethod::Vertical:
+            f.method = 2.0f;
+            f.data.x = origin == 1 ? 1.0f : 0.0f;
+            break;
+        case Image::FillMethod::Radial360: {
+            // Origins: bottom, right, top, left.
+            const float start[4] = {-pi / 2, 0.0f, pi / 2, pi};
+            f.method = 3.0f;
+            f.data = {0.5f, 0.5f, start[origin], image.fillClockwise ? -2 * pi : 2 * pi};
+            break;
+        }
+        case Image::FillMethod::Radial180: {
+            // Pivot on the middle of the origin edge: bottom, left, top, right.
+            const glm::vec2 pivot[4] = {{0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.5f}};
+            const float cwStart[4] = {pi, pi / 2, 0.0f, -pi / 2};
+            f.method = 3.0f;
+            float s = image.fillClockwise ? cwStart[origin] : cwStart[origin] + pi;
+            f.data = {pivot[origin].x, pivot[origin].y, s, image.fillClockwise ? -pi : pi};
+            break;
+        }
+        case Image::FillMethod::Radial90: {
+            // Pivot on a corner: bottom-left, top-left, top-right, bottom-right.
+            const glm::vec2 pivot[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+            const float cwStart[4] = {pi / 2, 0.0f, -pi / 2, pi};
+            f.method = 3.0f;
+            float s = image.fillClockwise ? cwStart[origin] : cwStart[origin] - pi / 2;
+            f.data = {pivot[origin].x, pivot[origin].y, s, image.fillClockwise ? -pi / 2 : pi / 2};
+            break;
+        }
+    }
+    return f;
+}
+
+// One visible piece of a text: a character (or emoji) with its colour.
+struct Piece {
+    char32_t cp = 0;
+    glm::vec4 color{1.0f};
+    bool emoji = false;
+    std::string utf8;
+};
+
+bool ParseHexColor(const std::string& hex, glm::vec4& out) {
+    std::string h = hex;
+    if (!h.empty() && h[0] == '#') h = h.substr(1);
+    if (h.size() != 6 && h.size() != 8) return false;
+    unsigned v = 0;
+    for (char c : h) {
+        v <<= 4;
+        if (c >= '0' && c <= '9')
+            v |= c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v |= c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v |= c - 'A' + 10;
+        else
+            return false;
+    }
+    if (h.size() == 6) v = (v << 8) | 0xFF;
+    out = {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f,
+           (v & 0xFF) / 255.0f};
+    return true;
+}
+
+bool NamedColor(const std::string& name, glm::vec4& out) {
+    struct Named {
+        const char* name;
+        unsigned rgb;
+    };
+    static const Named kNames[] = {{"red", 0xFF3B3B},    {"green", 0x2EBF5A},  {"blue", 0x3D8BFD},
+                                   {"yellow", 0xFFD23F}, {"orange", 0xFF9F1C}, {"white", 0xFFFFFF},
+                                   {"black", 0x000000}};
+    for (const auto& n : kNames)
+        if (name == n.name) {
+            out = {((n.rgb >> 16) & 0xFF) / 255.0f, ((n.rgb >> 8) & 0xFF) / 255.0f, (n.rgb & 0xFF) / 255.0f,
+                   1.0f};
+            return true;
+        }
+    return false;
+}
+
+std::vector<Piece> ParseText(const std::string& text, bool rich, const FontLibrary& fonts) {
+    std::vector<Piece> out;
+    std::vector<glm::vec4> colors{glm::vec4(1.0f)};
+    size_t i = 0;
+    while (i < text.size()) {
+        if (rich && text[i] == '<') {
+            size_t close = text.find('>', i);
+            if (close != std::string::npos) {
+                std::string tag = text.substr(i + 1, close - i - 1);
+                glm::vec4 c;
+                if (tag.rfind("color=", 0) == 0) {
+                    std::string value = tag.substr(6);
+                    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+                    colors.push_back(ParseHexColor(value, c) || NamedColor(value, c) ? c : colors.back());
+                } else if (tag == "/color" && colors.size() > 1) {
+                    colors.pop_back();
+                }
+                i = close + 1;
+                continue;
+            }
+        }
+        auto b = static_cast<unsigned char>(text[i]);
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        if (i + n > text.size()) n = 1;
+        char32_t cp = n == 1 ? b : (b & (0xFF >> (n + 1)));
+        for (int k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        std::string bytes = text.substr(i, n);
+        i += n;
+        // Variation selectors, joiners and skin tones shape the emoji before them; no glyph of their own.
+        if (cp == 0xFE0F || cp == 0xFE0E || cp == 0x200D || (cp >= 0x1F3FB && cp <= 0x1F3FF)) continue;
+        Piece p;
+        p.cp = cp;
+        p.color = colors.back();
+        p.emoji = fonts.IsEmoji(cp);
+        p.utf8 = bytes;
+        out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    TextureCache& textures;
+    FontLibrary& fonts;
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint screenUniform = -1, textureUniform = -1;
+    std::vector<Vertex> vertices;
+    GLuint batchTexture = 0;
+    glm::vec2 screen{1.0f};
+
+    Impl(TextureCache& t, FontLibrary& f) : textures(t), fonts(f) {}
+
+    void Init() {
+        if (program) return;
+        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) Log::Error("UiRenderer: the UI shader did not link");
+        screenUniform = glGetUniformLocation(program, "u_screen");
+        textureUniform = glGetUniformLocation(program, "u_texture");
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        const int stride = sizeof(Vertex);
+        auto attrib = [&](int index, int count, size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        };
+        attrib(0, 2, offsetof(Vertex, pos));
+        attrib(1, 2, offsetof(Vertex, uv));
+        attrib(2, 4, offsetof(Vertex, color));
+        attrib(3, 2, offsetof(Vertex, local));
+        attrib(4, 4, offsetof(Vertex, shape));
+        attrib(5, 4, offsetof(Vertex, params));
+        attrib(6, 4, offsetof(Vertex, fill));
+        glBindVertexArray(0);
+    }
+
+    ~Impl() {
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (program) glDeleteProgram(program);
+    }
+
+    void Flush() {
+        if (vertices.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        vertices.clear();
+    }
+
+    void UseTexture(GLuint texture) {
+        if (texture == batchTexture) return;
+        Flush();
+        batchTexture = texture;
+    }
+
+    // A quad over the frame's box from `lo` to `hi` (local pixels from the centre); the shader's
+    // local coordinates are measured from `shapeCenter`.
+    void Quad(const Frame& f, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 color,
+              glm::vec2 shapeCenter, glm::vec4 shape, glm::vec4 params, glm::vec4 fill) {
+        const glm::vec2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+        const glm::vec2 uvs[4] = {{uvLo.x, uvHi.y}, {uvLo.x, uvLo.y}, {uvHi.x, uvLo.y}, {uvHi.x, uvHi.y}};
+        Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k].pos = f.center + f.ax * corners[k].x + f.ay * corners[k].y;
+            v[k].uv = uvs[k];
+            v[k].color = color;
+            v[k].local = corners[k] - shapeCenter;
+            v[k].shape = shape;
+            v[k].params = params;
+            v[k].fill = fill;
+        }
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order)
+            vertices.push_back(v[k]);
+    }
+
+    // A signed-distance shape of half size `half` and corner radius `radius` centred at `offset`.
+    void Shape(const Frame& f, glm::vec2 offset, glm::vec2 half, float radius, float ring, float soft,
+               glm::vec4 color, const FillSpec& fill = {}, float mode = 2.0f) {
+        if (color.a <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
+        UseTexture(textures.Get("white"));
+        radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+        float margin = soft + 1.0f;
+        glm::vec2 lo = offset - half - margin, hi = offset + half + margin;
+        // Fills measure the rectangle itself, so a shape's shadow is clipped like its body.
+        glm::vec4 fillData = fill.data;
+        Quad(f, lo, hi, {0, 0}, {1, 1}, Premultiply(color), offset, {half, radius, ring},
+             {mode, soft, fill.method, fill.amount}, fillData);
+    }
+
+    void Picture(const Frame& f, GLuint texture, glm::vec2 half, glm::vec4 color, glm::vec4 uvRect,
+                 const FillSpec& fill) {
+        if (color.a <= 0.0f) return;
+        UseTexture(texture);
+        Quad(f, -half, half, {uvRect.x, 1.0f - uvRect.y - uvRect.w}, {uvRect.x + uvRect.z, 1.0f - uvRect.y},
+             Premultiply(color), {0, 0}, {half, 0, 0}, {0.0f, 0.0f, fill.method, fill.amount}, fill.data);
+    }
+
+    static glm::vec4 Darker(glm::vec4 c, float k) { return {glm::vec3(c) * k, c.a}; }
+
+    // The named shapes; false when the name is not one of them.
+    bool DrawNamedShape(const std::string& name, const Frame& f, glm::vec4 color, const FillSpec& fill) {
+        if (name.rfind("ui:", 0) != 0) return false;
+        const std::string s = name.substr(3);
+        glm::vec2 h = f.half;
+        float minHalf = std::min(h.x, h.y);
+        glm::vec4 shadow(0.0f, 0.0f, 0.08f, 0.28f * color.a);
+        if (s == "button" || s == "round" || s == "tab" || s == "tab-selected") {
+            float r = s == "round" ? minHalf : h.y * 0.5f;
+            float lip = std::max(2.0f, h.y * 0.14f);
+            Shape(f, {0, -lip * 1.4f}, h, r, 0, lip * 1.2f, shadow);
+            Shape(f, {0, -lip}, h, r, 0, 0, Darker(color, 0.68f), fill);
+            Shape(f, {0, 0}, h, r, 0, 0, color, fill);
+            // A soft light across the top half.
+            glm::vec2 gh(h.x - lip * 1.1f, h.y * 0.3f);
+            Shape(f, {0, h.y * 0.5f}, gh, std::min(r, gh.y), 0, gh.y * 0.35f,
+                  glm::vec4(1, 1, 1, 0.14f * color.a), fill);
+            if (s == "tab-selected")
+                Shape(f, {0, 0}, h, r, std::max(2.0f, h.y * 0.07f), 0, glm::vec4(1.0f), fill);
+        } else if (s == "card") {
+            float r = std::min(minHalf, 56.0f * Scale(f));
+            Shape(f, {0, -minHalf * 0.04f}, h, r, 0, minHalf * 0.08f + 4.0f,
+                  glm::vec4(0, 0, 0.08f, 0.35f * color.a));
+            Shape(f, {0, -std::max(2.0f, minHalf * 0.03f)}, h, r, 0, 0, Darker(color, 0.82f), fill);
+            Shape(f, {0, 0}, h, r, 0, 0, color, fill);
+        } else if (s == "panel") {
+            Shape(f, {0, 0}, h, std::min(minHalf, 40.0f * Scale(f)), 0, 0, color, fill);
+        } else if (s == "pill") {
+            Shape(f, {0, 0}, h, minHalf, 0, 0, color, fill);
+        } else if (s == "field") {
+            float rim = std::max(1.5f, minHalf * 0.06f);
+            Shape(f, {0, 0}, h, h.y * 0.5f, 0, 0, Darker(color, 0.7f), fill);
+            Shape(f, {0, 0}, h - rim, std::max(0.0f, h.y * 0.5f - rim), 0, 0, color, fill);
+        } else if (s == "ribbon") {
+            float lip = std::max(2.0f, h.y * 0.12f);
+            glm::vec4 dark = Darker(color, 0.62f);
+            // Folded ends behind the band.
+            glm::vec2 endHalf(h.y * 0.75f, h.y * 0.62f);
+            Shape(f, {-h.x + endHalf.x * 0.1f, -h.y * 0.42f}, endHalf, endHalf.y * 0.25f, 0, 0, dark);
+            Shape(f, {h.x - endHalf.x * 0.1f, -h.y * 0.42f}, endHalf, endHalf.y * 0.25f, 0, 0, dark);
+            Shape(f, {0, -lip * 1.3f}, h, h.y * 0.45f, 0, lip, shadow);
+            Shape(f, {0, -lip}, h, h.y * 0.45f, 0, 0, Darker(color, 0.75f), fill);
+            Shape(f, {0, 0}, h, h.y * 0.45f, 0, 0, color, fill);
+        } else if (s == "banner") {
+            Shape(f, {0, 0}, h, std::min(minHalf, 12.0f * Scale(f)), 0, 0, color, fill);
+        } else if (s == "ring") {
+            float t = std::max(2.0f, minHalf * 0.1f);
+            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, glm::vec4(glm::vec3(color), color.a * 0.25f),
+                  fill);
+            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, t, 0, color, fill);
+        } else if (s == "knob") {
+            Shape(f, {0, -minHalf * 0.08f}, glm::vec2(minHalf), minHalf, 0, minHalf * 0.15f,
+                  glm::vec4(0, 0, 0.08f, 0.3f * color.a));
+            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, color, fill);
+        } else if (s == "disc") {
+            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, color, fill);
+        } else if (s == "dot") {
+            Shape(f, {0, -minHalf * 0.1f}, glm::vec2(minHalf), minHalf, 0, minHalf * 0.12f,
+                  glm::vec4(0, 0, 0.08f, 0.25f * color.a));
+            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, glm::vec4(1.0f, 1.0f, 1.0f, color.a), fill);
+            Shape(f, {0, 0}, glm::vec2(minHalf * 0.74f), minHalf * 0.74f, 0, 0, color, fill);
+        } else if (s == "bar") {
+            Shape(f, {0, 0}, h, minHalf, 0, 0, color, fill);
+        } else if (s == "arrow") {
+            Shape(f, {0, 0}, h, std::max(0.5f, minHalf * 0.15f), 0, 0, color, fill, 3.0f);
+        } else if (s == "circle") {
+            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, color, fill);
+        } else if (s == "glow") {
+            Shape(f, {0, 0}, glm::vec2(minHalf * 0.5f), minHalf * 0.5f, 0, minHalf * 0.5f, color, fill);
+        } else if (s == "backdrop" || IsBackdropName(s)) {
+            Shape(f, {0, 0}, h, 0, 0, 0, color, fill);
+            // A soft light over the upper part, so a full-screen background is not flat.
+            if (s != "backdrop")
+                Shape(f, {0, h.y * 0.55f}, {h.x * 1.2f, h.y * 0.5f}, h.y * 0.5f, 0, h.y * 0.45f,
+                      glm::vec4(1, 1, 1, 0.12f * color.a), fill);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Screen pixels per reference pixel of an element's frame (canvas scale and world scales).
+    float frameScale = 1.0f;
+    float Scale(const Frame&) const { return frameScale; }
+
+    static bool MakeFrame(RectTransform& rt, const Squash& squash, glm::vec2 toPixels, Frame& f,
+                          float& scale) {
+        auto c = rt.GetScreenCorners();
+        glm::vec2 bl = squash.Apply(c[0]) * toPixels, tl = squash.Apply(c[1]) * toPixels;
+        glm::vec2 br = squash.Apply(c[3]) * toPixels;
+        glm::vec2 ex = br - bl, ey = tl - bl;
+        float w = glm::length(ex), h = glm::length(ey);
+        if (w < 1e-3f || h < 1e-3f) return false;
+        f.ax = ex / w;
+        f.ay = ey / h;
+        f.half = {w * 0.5f, h * 0.5f};
+        f.center = bl + (ex + ey) * 0.5f;
+        Rect r = rt.rect();
+        scale = r.height > 1e-3f ? h / r.height : (r.width > 1e-3f ? w / r.width : 1.0f);
+        return true;
+    }
+
+    void DrawImage(Image& image, const Frame& f, glm::vec4 color) {
+        FillSpec fill = MakeFill(image);
+        if (fill.method > 0.0f && fill.amount <= 0.0f) return;
+        if (!image.sprite) {
+            Shape(f, {0, 0}, f.half, 0, 0, 0, color, fill);
+            return;
+        }
+        if (DrawNamedShape(image.sprite->name, f, color, fill)) return;
+        Frame g = f;
+        if (image.preserveAspect && image.sprite->size.x > 0 && image.sprite->size.y > 0) {
+            float aspect = image.sprite->size.x / image.sprite->size.y;
+            if (g.half.x / g.half.y > aspect)
+                g.half.x = g.half.y * aspect;
+            else
+                g.half.y = g.half.x / aspect;
+        }
+        Picture(g, textures.Get(*image.sprite), g.half, color, {0, 0, 1, 1}, fill);
+    }
+
+    void DrawRaw(RawImage& raw, const Frame& f, glm::vec4 color) {
+        if (raw.texture.empty()) {
+            Shape(f, {0, 0}, f.half, 0, 0, 0, color);
+            return;
+        }
+        Picture(f, textures.Get(raw.texture), f.half, color, raw.uvRect, {});
+    }
+
+    struct Line {
+        size_t begin = 0, end = 0;
+        float width = 0.0f;
+    };
+
+    float Advance(const Piece& p, FontStyle style, int next) {
+        (void)next;
+        if (p.emoji) return EmojiHeight() * 136.0f / 128.0f + 4.0f;
+        const Glyph* g = fonts.GetGlyph(style, p.cp);
+        return g ? g->advance : FontLibrary::kAtlasPixelSize * 0.5f;
+    }
+    static float EmojiHeight() { return FontLibrary::kAtlasPixelSize * 1.05f; }
+    // How far an inline emoji reaches below the baseline, atlas pixels.
+    static constexpr float kEmojiDrop = FontLibrary::kAtlasPixelSize * 0.12f;
+
+    // Breaks at newlines and, where a line runs wider than `maxWidth` (atlas pixels), at spaces.
+    std::vector<Line> Layout(const std::vector<Piece>& pieces, FontStyle style, float maxWidth, float extra) {
+        std::vector<float> adv(pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            adv[i] = Advance(pieces[i], style, 0);
+            if (i + 1 < pieces.size() && !pieces[i].emoji && !pieces[i + 1].emoji)
+                adv[i] += fonts.Kerning(style, pieces[i].cp, pieces[i + 1].cp);
+        }
+        std::vector<Line> lines;
+        Line line;
+        size_t lastSpace = std::string::npos;
+        auto widthOf = [&](size_t b, size_t e) {
+            float w = 0;
+            while (e > b && pieces[e - 1].cp == U' ')
+                --e;
+            for (size_t k = b; k < e; ++k)
+                w += adv[k];
+            return w + extra;
+        };
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].cp == U'\n') {
+                line.end = i;
+                line.width = widthOf(line.begin, line.end);
+                lines.push_back(line);
+                line = Line{i + 1, i + 1, 0};
+                lastSpace = std::string::npos;
+                continue;
+            }
+            if (pieces[i].cp == U' ') lastSpace = i;
+            if (widthOf(line.begin, i + 1) > maxWidth && lastSpace != std::string::npos &&
+                lastSpace > line.begin) {
+                line.end = lastSpace;
+                line.width = widthOf(line.begin, line.end);
+                lines.push_back(line);
+                line = Line{lastSpace + 1, lastSpace + 1, 0};
+                lastSpace = std::string::npos;
+            }
+        }
+        line.end = pieces.size();
+        line.width = widthOf(line.begin, line.end);
+        lines.push_back(line);
+        return lines;
+    }
+
+    void DrawText(Text& text, const Frame& f, glm::vec4 color, float elementScale) {
+        if (text.text.empty() || color.a <= 0.0f) return;
+        const FontStyle style = text.font == "headline" ? FontStyle::Headline : FontStyle::Body;
+        if (!fonts.HasFont(style)) return;
+        std::vector<Piece> pieces = ParseText(text.text, text.richText, fonts);
+        if (pieces.empty()) return;
+        const float atlas = FontLibrary::kAtlasPixelSize;
+        float s = text.fontSize * elementScale / atlas;  // screen pixels per atlas pixel
+        if (s <= 0.0f) return;
+        int outline =
+            text.outlineWidth > 0.0f
+                ? std::max(1, static_cast<int>(std::lround(text.outlineWidth / text.fontSize * atlas)))
+                : 0;
+        float extra = 2.0f * outline;
+        const float lineHeight = fonts.LineHeight(style);
+        const Glyph* capGlyph = fonts.GetGlyph(style, U'H');
+        float cap = capGlyph ? capGlyph->bearing.y : atlas * 0.7f;
+        // Tall lower-case letters reach over the capitals.
+        for (const Piece& p : pieces)
+            if (const Glyph* g = p.emoji ? nullptr : fonts.GetGlyph(style, p.cp))
+                cap = std::max(cap, g->bearing.y);
+        float below = (lineHeight - fonts.Ascender(style)) * 0.5f;
+        if (std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.emoji; })) {
+            cap = std::max(cap, EmojiHeight() - kEmojiDrop);
+            below = std::max(below, kEmojiDrop);
+        }
+
+        // Wraps to the width; what still does not fit shrinks (and wraps again), so a label never
+        // spills out of its rectangle.
+        std::vector<Line> lines;
+        float blockHeight = 0.0f;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            lines = Layout(pieces, style, f.half.x * 2.0f / s, extra);
+            float widest = 0.0f;
+            for (const Line& l : lines)
+                widest = std::max(widest, l.width);
+            blockHeight = (lines.size() - 1) * lineHeight + cap + below + extra + outline * 0.8f;
+            float fit = std::min(f.half.x * 2.0f / std::max(1.0f, widest * s),
+                                 f.half.y * 2.0f / std::max(1.0f, blockHeight * s));
+            if (fit >= 1.0f) break;
+            s *= attempt < 15 ? std::max(fit, 0.92f) : fit;
+        }
+
+        const int col = static_cast<int>(text.alignment) % 3;
+        const int row = static_cast<int>(text.alignment) / 3;
+        const float top = f.half.y;
+        float firstBaseline;  // local y, screen pixels
+        float blockPx = blockHeight * s;
+        if (row == 0)
+            firstBaseline = top - (cap + outline) * s;
+        else if (row == 1)
+            firstBaseline = blockPx * 0.5f - (cap + outline) * s;
+        else
+            firstBaseline = -f.half.y + blockPx - (cap + outline) * s;
+        // Centred text sits on the middle of its capitals where the rectangle leaves room.
+        if (row == 1) firstBaseline -= std::min(below * 0.5f * s, std::max(0.0f, f.half.y - blockPx * 0.5f));
+
+        glm::vec4 outlineColor = Premultiply({glm::vec3(text.outlineColor), text.outlineColor.a * color.a});
+        // Passes: a soft shadow of the outline below, the outline, the letters.
+        const glm::vec2 shadowOffset(0.0f, -std::max(1.0f, outline * 0.7f * s));
+        for (int pass = outline > 0 ? -1 : 1; pass < 2; ++pass) {
+            for (size_t li = 0; li < lines.size(); ++li) {
+                const Line& l = lines[li];
+                float lineWidth = l.width * s;
+                float x = col == 0 ? -f.half.x : col == 1 ? -lineWidth * 0.5f : f.half.x - lineWidth;
+                x += outline * s;
+                float y = firstBaseline - li * lineHeight * s;
+                for (size_t i = l.begin; i < l.end; ++i) {
+                    const Piece& p = pieces[i];
+                    if (p.emoji) {
+                        float eh = EmojiHeight() * s;
+                        float ew = eh * 136.0f / 128.0f;
+                        if (pass == 1) {
+                            Frame g = f;
+                            g.center =
+                                f.center + f.ax * (x + ew * 0.5f) + f.ay * (y - kEmojiDrop * s + eh * 0.5f);
+                            glm::vec4 tint(1.0f, 1.0f, 1.0f, color.a);
+                            Picture(g, textures.Get("emoji:" + p.utf8), {ew * 0.5f, eh * 0.5f}, tint,
+                                    {0, 0, 1, 1}, {});
+                        }
+                        x += Advance(p, style, 0) * s;
+                        continue;
+                    }
+                    const Glyph* g = fonts.GetGlyph(style, p.cp, pass < 1 ? outline : 0);
+                    if (g && g->size.x > 0.0f) {
+                        UseTexture(fonts.PageTexture(g->page));
+                        glm::vec2 lo(x + g->bearing.x * s, y + (g->bearing.y - g->size.y) * s);
+                        if (pass < 0) lo += shadowOffset;
+                        glm::vec2 hi = lo + g->size * s;
+                        glm::vec4 c = pass == 0 ? outlineColor
+                                      : pass < 0
+                                          ? outlineColor * 0.35f
+                                          : Premultiply(glm::vec4(glm::vec3(color) * glm::vec3(p.color),
+                                                                  color.a * p.color.a));
+                        Quad(f, lo, hi, g->uvMin, g->uvMax, c, {0, 0}, {f.half, 0, 0}, {1.0f, 0, 0, 0}, {});
+                    }
+                    const Glyph* plain = fonts.GetGlyph(style, p.cp);
+                    x += (plain ? plain->advance : atlas * 0.5f) * s;
+                    if (i + 1 < l.end && !pieces[i + 1].emoji)
+                        x += fonts.Kerning(style, p.cp, pieces[i + 1].cp) * s;
+                }
+            }
+        }
+    }
+
+    // The tint a button's transition puts on this graphic.
+    static glm::vec4 TintFor(const Graphic& graphic, const std::vector<const Button*>& buttons) {
+        glm::vec4 tint(1.0f);
+        for (const Button* b : buttons)
+            if (b->TransitionGraphic() == &graphic) tint *= b->CurrentTint();
+        return tint;
+    }
+
+    void Walk(Transform& t, Squash squash, std::vector<const Button*>& buttons, glm::vec2 toPixels) {
+        GameObject& o = t.gameObject();
+        if (!o.activeSelf()) return;
+        size_t buttonMark = buttons.size();
+        RectTransform* rt = o.GetComponent<RectTransform>();
+        if (Button* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled()) {
+            buttons.push_back(b);
+            float k = b->CurrentScale();
+            if (rt && std::abs(k - 1.0f) > 1e-4f) {
+                auto c = rt->GetScreenCorners();
+                squash = squash.Inner((c[0] + c[2]) * 0.5f, k);
+            }
+        }
+        if (rt) {
+            Frame f;
+            float scale = 1.0f;
+            if (MakeFrame(*rt, squash, toPixels, f, scale)) {
+                frameScale = scale;
+                if (auto* image = o.GetComponent<Image>(); image && image->enabled())
+                    DrawImage(*image, f, image->color * TintFor(*image, buttons));
+                if (auto* raw = o.GetComponent<RawImage>(); raw && raw->enabled())
+                    DrawRaw(*raw, f, raw->color * TintFor(*raw, buttons));
+                if (auto* text = o.GetComponent<Text>(); text && text->enabled())
+                    DrawText(*text, f, text->color * TintFor(*text, buttons), scale);
+            }
+        }
+        for (Transform* child : t.children())
+            Walk(*child, squash, buttons, toPixels);
+        buttons.resize(buttonMark);
+    }
+};
+
+UiRenderer::UiRenderer(TextureCache& textures, FontLibrary& fonts)
+    : impl_(std::make_unique<Impl>(textures, fonts)) {}
+
+UiRenderer::~UiRenderer() = default;
+
+bool UiRenderer::IsShape(const std::string& name) {
+    static const char* const kShapes[] = {
+        "button", "round", "tab",    "tab-selected", "card", "panel", "pill",  "field", "ribbon",  "banner",
+        "ring",   "knob",  "circle", "disc",         "dot",  "bar",   "arrow", "glow",  "backdrop"};
+    if (name.rfind("ui:", 0) != 0) return false;
+    for (const char* s : kShapes)
+        if (name.compare(3, std::string::npos, s) == 0) return true;
+    return IsBackdropName(name.substr(3));
+}
+
+void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
+    Impl& m = *impl_;
+    if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
+    m.Init();
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : scene.FindAll<Canvas>())
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    if (canvases.empty()) return;
+
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m.program);
+    glUniform2f(m.screenUniform, static_cast<float>(framebufferSize.x),
+                static_cast<float>(framebufferSize.y));
+    glUniform1i(m.textureUniform, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    m.batchTexture = 0;
+    for (Canvas* canvas : canvases) {
+        canvas->ApplyScreen();
+        glm::vec2 screen = canvas->screenSize();
+        glm::vec2 toPixels(framebufferSize.x / std::max(1.0f, screen.x),
+                           framebufferSize.y / std::max(1.0f, screen.y));
+        std::vector<const Button*> buttons;
+        m.Walk(canvas->transform(), Squash{}, buttons, toPixels);
+    }
+    m.Flush();
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace tf

@@ -1,0 +1,683 @@
+#include "engine/render/gl/WorldRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/gl/MeshLibrary.h"
+#include "engine/render/gl/ShaderProgram.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace tf {
+
+namespace {
+
+// Per-instance flags, packed into a float the shaders decode.
+constexpr float kReceiveShadows = 1.0f;
+constexpr float kUnlit = 2.0f;
+constexpr float kSoftDisc = 4.0f;
+
+constexpr int kInstanceAttribute = 3;  // locations 3..8: matrix columns, colour, rounding + flags
+
+const char* const kInstanceInputs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_round;
+
+// Rounded meshes keep round edges of a fixed size under any scale (see MeshVertex).
+vec3 LocalPosition() { return a_position * (1.0 - 2.0 * i_round.xyz) + a_normal * i_round.xyz; }
+vec3 LocalNormal() {
+    return i_round.x + i_round.y + i_round.z > 0.0 ? a_normal / max(i_round.xyz, vec3(1e-4)) : a_normal;
+}
+)";
+
+// Light is worked out per vertex (the meshes are finely tessellated where they curve), so the
+// software rasteriser shades each pixel with a handful of operations plus the shadow taps.
+const std::string kLitVertex = std::string("#version 300 es\n") + kInstanceInputs + R"(
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPos;
+uniform vec3 u_voidNear;
+uniform vec3 u_voidFar;
+uniform vec2 u_void;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_light;
+out vec3 v_sun;
+out float v_spec;
+out vec4 v_fog;
+out vec4 v_shadowPos;
+flat out float v_flags;
+void main() {
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = m * vec4(LocalPosition(), 1.0);
+    // Inverse transpose of a rotation times a scale: the matrix itself over the squared scales.
+    vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
+    vec3 n = normalize(mat3(m) * (LocalNormal() / max(s2, vec3(1e-12))));
+    vec3 toEye = normalize(u_cameraPos - world.xyz);
+    // Flat cards are lit on the side that faces the camera.
+    if (dot(n, toEye) < 0.0) n = -n;
+    float flags = floor(i_round.w + 0.5);
+    v_flags = flags;
+    bool unlit = mod(floor(flags / 2.0), 2.0) >= 1.0;
+    float ndl = dot(n, u_sunDir);
+    if (unlit) {
+        v_light = vec3(1.0);
+        v_sun = vec3(0.0);
+        v_spec = 0.0;
+    } else {
+        vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+        // A soft rim from the sky keeps dark sides from going flat.
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+        v_light = ambient + rim;
+        v_sun = u_sunColor * max(ndl, 0.0);
+        v_spec = ndl > 0.0 ? pow(max(dot(n, normalize(u_sunDir + toEye)), 0.0), 28.0) * 0.16 : 0.0;
+    }
+    // Offset along the normal (more at grazing sun) keeps surfaces from shadowing themselves.
+    v_shadowPos = u_lightViewProj * vec4(world.xyz + n * (0.05 + 0.12 * (1.0 - max(ndl, 0.0))), 1.0);
+    // The void: below the board everything sinks into a dark indigo that blackens with distance.
+    float below = clamp((u_void.x - world.y) / u_void.y, 0.0, 1.0);
+    float dist = length(u_cameraPos - world.xyz);
+    v_fog = vec4(mix(u_voidNear, u_voidFar, clamp((dist - 20.0) / 50.0, 0.0, 1.0)),
+                 smoothstep(0.0, 1.0, below) * 0.94);
+    v_uv = a_uv;
+    v_color = i_color;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+// Compiled twice: the opaque variant has no discard, so the rasteriser keeps its early depth test.
+const char* const kLitFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_light;
+in vec3 v_sun;
+in float v_spec;
+in vec4 v_fog;
+in vec4 v_shadowPos;
+flat in float v_flags;
+uniform sampler2D u_texture;
+uniform int u_textured;
+uniform sampler2DShadow u_shadowMap;
+uniform int u_shadows;
+uniform float u_shadowTexel;
+uniform float u_shadowStrength;
+out vec4 o_color;
+
+float Sunlight() {
+    vec3 c = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    // Four hardware-filtered 2x2 compares half a texel off the centre: a 3x3 texel footprint
+    // with tent weights. Explicit level: this runs in non-uniform control flow.
+    float z = c.z - 0.0008;
+    float h = 0.5 * u_shadowTexel;
+    float lit = textureLod(u_shadowMap, vec3(c.xy + vec2(-h, -h), z), 0.0) +
+                textureLod(u_shadowMap, vec3(c.xy + vec2(h, -h), z), 0.0) +
+                textureLod(u_shadowMap, vec3(c.xy + vec2(-h, h), z), 0.0) +
+                textureLod(u_shadowMap, vec3(c.xy + vec2(h, h), z), 0.0);
+    return lit * 0.25;
+}
+
+void main() {
+    vec4 base = vec4(v_color.rgb * v_color.a, v_color.a);
+    if (u_textured == 1) base *= texture(u_texture, v_uv);
+    if (v_flags >= 4.0) base *= smoothstep(1.0, 0.35, length(v_uv * 2.0 - 1.0));
+#ifdef TRANSPARENT
+    if (base.a < 0.003) discard;
+#endif
+    float sun = 1.0;
+    if (u_shadows == 1 && mod(v_flags, 2.0) >= 1.0 && v_sun.r > 0.0)
+        sun = 1.0 - u_shadowStrength * (1.0 - Sunlight());
+    vec3 colour = base.rgb * (v_light + v_sun * sun) + vec3(v_spec * sun) * base.a;
+    o_color = vec4(mix(colour, v_fog.rgb * base.a, v_fog.a), base.a);
+}
+)";
+
+const std::string kShadowVertex = std::string("#version 300 es\n") + kInstanceInputs + R"(
+uniform mat4 u_lightViewProj;
+void main() {
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    gl_Position = u_lightViewProj * (m * vec4(LocalPosition(), 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+uniform mat4 u_inverseViewProj;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // The view ray through this corner; linear across the screen, so it interpolates exactly.
+    vec4 a = u_inverseViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = u_inverseViewProj * vec4(p, 1.0, 1.0);
+    v_ray = b.xyz / b.w - a.xyz / a.w;
+    // On the far plane: drawn after the opaque meshes, only where nothing covers it.
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_ray;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform vec3 u_voidNear;
+uniform vec3 u_voidFar;
+out vec4 o_color;
+void main() {
+    vec3 dir = normalize(v_ray);
+    vec3 colour = dir.y >= 0.0 ? mix(u_skyHorizon, u_skyTop, pow(dir.y, 0.7))
+                               : mix(u_voidNear, u_voidFar, clamp(-dir.y * 2.5, 0.0, 1.0));
+    o_color = vec4(colour, 1.0);
+}
+)";
+
+struct Instance {
+    glm::vec4 m0, m1, m2, m3;
+    glm::vec4 color;
+    glm::vec4 round;  // xyz rounding factors, w flags
+};
+static_assert(sizeof(Instance) == 96);
+
+struct Keyed {
+    float depth;
+    int mesh;
+    unsigned texture;
+    Instance instance;
+};
+
+Instance MakeInstance(const glm::mat4& m, const glm::vec4& color, const glm::vec3& round, float flags) {
+    return Instance{m[0], m[1], m[2], m[3], color, glm::vec4(round, flags)};
+}
+
+// The planes of a view-projection matrix, for sphere tests (inside when dot >= -radius).
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
+    const glm::mat4 t = glm::transpose(vp);
+    std::array<glm::vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
+    return p;
+}
+
+bool SphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, float r) {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+}  // namespace
+
+struct WorldRenderer::Impl {
+    explicit Impl(TextureCache& t) : textures(t) {}
+
+    TextureCache& textures;
+    MeshLibrary meshes;
+    ShaderProgram shadow, sky;
+    bool ok = false;
+
+    struct LitUniforms {
+        int viewProj, texture, textured, shadowMap, shadows, lightViewProj, shadowTexel, shadowStrength, sunDir,
+            sunColor, skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
+    };
+    // The opaque and the blended variant of the lit shader.
+    struct LitPass {
+        ShaderProgram program;
+        LitUniforms u{};
+        bool Build(const char* name, const char* defines) {
+            const std::string fragment = std::string("#version 300 es\n") + defines + kLitFragment;
+            if (!program.Build(name, kLitVertex.c_str(), fragment.c_str())) return false;
+            ShaderProgram& p = program;
+            u = {p.Uniform("u_viewProj"),      p.Uniform("u_texture"),        p.Uniform("u_textured"),
+                 p.Uniform("u_shadowMap"),     p.Uniform("u_shadows"),        p.Uniform("u_lightViewProj"),
+                 p.Uniform("u_shadowTexel"),   p.Uniform("u_shadowStrength"), p.Uniform("u_sunDir"),
+                 p.Uniform("u_sunColor"),      p.Uniform("u_skyAmbient"),     p.Uniform("u_groundAmbient"),
+                 p.Uniform("u_cameraPos"),     p.Uniform("u_voidNear"),       p.Uniform("u_voidFar"),
+                 p.Uniform("u_void")};
+            return true;
+        }
+    } opaquePass, blendPass;
+    int shadowLightViewProj = -1;
+    struct SkyUniforms {
+        int inverseViewProj, skyTop, skyHorizon, voidNear, voidFar;
+    } s{};
+
+    unsigned instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    unsigned skyVao = 0;
+    unsigned shadowTexture = 0, shadowFramebuffer = 0;
+    int shadowSize = 0;
+
+    // Reused every frame so drawing allocates nothing once warm.
+    std::array<std::vector<Keyed>, MeshLibrary::kKindCount> opaque;
+    std::array<std::vector<Instance>, MeshLibrary::kKindCount> casters;
+    std::vector<Keyed> transparent;
+    std::vector<Instance> upload;
+    std::vector<GameObject*> stack;
+
+    void EnsureShadowMap(int size);
+    void Collect(Scene& scene, const glm::vec3& eye, const glm::vec3& viewDir, const glm::mat3& cameraBasis,
+                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius, Stats& stats);
+    void AddMesh(MeshRenderer& r, const glm::vec3& eye, const glm::vec3& viewDir,
+                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius, Stats& stats);
+    void AddParticles(ParticleSystem& ps, const MeshRenderer* material, const glm::vec3& eye,
+                      const glm::vec3& viewDir, const glm::mat3& cameraBasis);
+    void BindInstances(const MeshLibrary::GpuMesh& mesh, std::size_t first);
+};
+
+void WorldRenderer::Impl::EnsureShadowMap(int size) {
+    if (size == shadowSize) return;
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    shadowFramebuffer = shadowTexture = 0;
+    shadowSize = size;
+    if (size <= 0) return;
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
+void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const glm::vec3& viewDir,
+                                  const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus,
+                                  float shadowRadius, Stats& stats) {
+    const glm::mat4 model = glm::scale(glm::translate(r.transform().localToWorldMatrix(), r.meshOffset), r.meshScale);
+    const glm::vec3 centre(model[3]);
+    const float radius =
+        0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                         glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) + glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+    const int kind = static_cast<int>(r.mesh);
+    const Material& material = r.materials.empty() ? Material{} : r.materials.front();
+    const glm::vec3 round = MeshLibrary::RoundFactors(r.mesh, r.meshScale);
+    const float flags = r.receiveShadows ? kReceiveShadows : 0.0f;
+    const Instance instance = MakeInstance(model, material.color, round, flags);
+    if (r.castShadows && glm::distance(centre, focus) < shadowRadius + radius) casters[kind].push_back(instance);
+    if (!SphereVisible(frustum, centre, radius)) {
+        ++stats.culled;
+        return;
+    }
+    const float depth = glm::dot(centre - eye, viewDir);
+    if (material.mainTexture || material.color.a < 0.999f) {
+        const unsigned texture = material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
+        transparent.push_back({depth, kind, texture, instance});
+    } else {
+        opaque[kind].push_back({depth, kind, 0u, instance});
+    }
+}
+
+void WorldRenderer::Impl::AddParticles(ParticleSystem& ps, const MeshRenderer* material, const glm::vec3& eye,
+                                       const glm::vec3& viewDir, const glm::mat3& cameraBasis) {
+    if (ps.particles().empty()) return;
+    TextureRef picture = ps.texture;
+    glm::vec4 tint(1.0f);
+    if (material && !material->materials.empty()) {
+        if (!picture) picture = material->materials.front().mainTexture;
+        tint = material->materials.front().color;
+    }
+    const unsigned texture = picture ? textures.Get(*picture) : 0u;
+    const bool cubes = ps.shape == ParticleSystem::Shape::Cube;
+    int index = 0;
+    for (const ParticleSystem::Particle& p : ps.particles()) {
+        ++index;
+        glm::vec4 color = p.color * (picture ? tint : glm::vec4(1.0f));
+        if (ps.fadeOut) color.a *= std::clamp(3.0f * (p.lifetime - p.age) / p.lifetime, 0.0f, 1.0f);
+        if (color.a <= 0.003f) continue;
+        glm::mat4 m(1.0f);
+        float flags;
+        int kind;
+        if (cubes) {
+            // Each cube tumbles at its own rate.
+            const float spin = p.age * (4.0f + float(index % 5)) + float(index);
+            const glm::vec3 axis = glm::normalize(glm::vec3(float(index % 3) + 0.5f, 1.0f, float(index % 7) - 3.0f));
+            m = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p.position), spin, axis), glm::vec3(p.size));
+            flags = 0.0f;
+            kind = static_cast<int>(MeshKind::Cube);
+        } else {
+            m[0] = glm::vec4(cameraBasis[0] * p.size, 0.0f);
+            m[1] = glm::vec4(cameraBasis[1] * p.size, 0.0f);
+            m[2] = glm::vec4(cameraBasis[2] * p.size, 0.0f);
+            m[3] = glm::vec4(p.position, 1.0f);
+            flags = kUnlit + (picture ? 0.0f : kSoftDisc);
+            kind = static_cast<int>(MeshKind::Quad);
+        }
+        transparent.push_back(
+            {glm::dot(p.position - eye, viewDir), kind, cubes ? 0u : texture, MakeInstance(m, color, glm::vec3(0.0f), flags)});
+    }
+}
+
+void WorldRenderer::Impl::Collect(Scene& scene, const glm::vec3& eye, const glm::vec3& viewDir,
+                                  const glm::mat3& cameraBasis, const std::array<glm::vec4, 6>& frustum,
+                                  const glm::vec3& focus, float shadowRadius, Stats& stats) {
+    stack.clear();
+    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it) stack.push_back(&(*it)->gameObject());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf()) continue;
+        MeshRenderer* mesh = nullptr;
+        ParticleSystem* particles = nullptr;
+        for (const auto& c : o->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (!mesh)
+                if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) {
+                    mesh = m;
+                    continue;
+                }
+            if (!particles) particles = dynamic_cast<ParticleSystem*>(c.get());
+        }
+        if (particles)
+            AddParticles(*particles, mesh, eye, viewDir, cameraBasis);
+        else if (mesh)
+            for (const auto& c : o->components())
+                if (auto* m = dynamic_cast<MeshRenderer*>(c.get()); m && m->isActiveAndEnabled())
+                    AddMesh(*m, eye, viewDir, frustum, focus, shadowRadius, stats);
+        const auto& children = o->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+}
+
+void WorldRenderer::Impl::BindInstances(const MeshLibrary::GpuMesh& mesh, std::size_t first) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (int i = 0; i < 6; ++i)
+        glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + i), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(first * sizeof(Instance) + std::size_t(i) * 16));
+}
+
+WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
+    Impl& d = *impl_;
+    d.ok = d.opaquePass.Build("world lit", "") && d.blendPass.Build("world lit blended", "#define TRANSPARENT\n") &&
+           d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
+           d.sky.Build("world sky", kSkyVertex, kSkyFragment);
+    if (d.ok) {
+        d.shadowLightViewProj = d.shadow.Uniform("u_lightViewProj");
+        d.s = {d.sky.Uniform("u_inverseViewProj"), d.sky.Uniform("u_skyTop"), d.sky.Uniform("u_skyHorizon"),
+               d.sky.Uniform("u_voidNear"), d.sky.Uniform("u_voidFar")};
+    }
+    glGenBuffers(1, &d.instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
+    for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
+        glBindVertexArray(d.meshes.Get(static_cast<MeshKind>(k)).vao);
+        for (int i = 0; i < 6; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(kInstanceAttribute + i));
+            glVertexAttribDivisor(static_cast<GLuint>(kInstanceAttribute + i), 1);
+        }
+    }
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &d.skyVao);
+}
+
+WorldRenderer::~WorldRenderer() {
+    Impl& d = *impl_;
+    d.EnsureShadowMap(0);
+    glDeleteBuffers(1, &d.instanceBuffer);
+    glDeleteVertexArrays(1, &d.skyVao);
+}
+
+bool WorldRenderer::valid() const { return impl_->ok; }
+
+void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
+    Impl& d = *impl_;
+    stats_ = {};
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const int width = std::max(size.x, 1), height = std::max(size.y, 1);
+
+    Camera* camera = Camera::main();
+    if (camera && &camera->scene() != &scene) camera = nullptr;
+    glm::vec3 eye(0.0f, 1.0f, -10.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    float fov = 60.0f, nearPlane = 0.3f, farPlane = 1000.0f;
+    if (camera) {
+        eye = camera->transform().position();
+        rotation = glm::normalize(camera->transform().rotation());
+        fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+        nearPlane = std::max(camera->nearClipPlane, 1e-3f);
+        farPlane = std::max(camera->farClipPlane, nearPlane * 2.0f);
+    }
+    const glm::mat3 basis = glm::mat3_cast(rotation);  // columns: right (+x), up (+y), forward (+z)
+    // GL looks down -z with +x to the right: mirror the engine's forward into -z.
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) *
+                           glm::mat4(glm::transpose(basis)) * glm::translate(glm::mat4(1.0f), -eye);
+    const glm::mat4 projection = glm::perspective(glm::radians(fov), float(width) / float(height), nearPlane, farPlane);
+    const glm::mat4 viewProj = projection * view;
+    const glm::vec3 forward = basis[2];
+
+    // The shadow map covers a ball around where the view meets the ground.
+    glm::vec3 focus = eye + forward * 20.0f;
+    if (forward.y < -0.05f) {
+        const float t = (settings_.focusHeight - eye.y) / forward.y;
+        if (t > 0.0f) focus = eye + forward * std::min(t, 200.0f);
+    }
+    const glm::vec3 sun = glm::normalize(settings_.sunDirection);
+    const float radius = std::max(settings_.shadowRadius, 1.0f);
+    const glm::vec3 lightUp = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(focus - sun * 60.0f, focus, lightUp);
+    const bool shadows = d.ok && settings_.shadowMapSize > 0;
+    if (shadows) {
+        // Snap the focus to whole texels so shadow edges do not crawl as the camera follows.
+        const float texel = 2.0f * radius / float(settings_.shadowMapSize);
+        glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
+        const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+        lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
+    }
+    const glm::mat4 lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f + radius) * lightView;
+
+    for (auto& v : d.opaque) v.clear();
+    for (auto& v : d.casters) v.clear();
+    d.transparent.clear();
+    d.upload.clear();
+    if (d.ok) d.Collect(scene, eye, forward, basis, FrustumPlanes(viewProj), focus, radius * 1.5f, stats_);
+
+    // One upload for the frame: casters, then opaque (front to back by kind), then transparent.
+    std::array<std::size_t, MeshLibrary::kKindCount> casterFirst{}, opaqueFirst{};
+    for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
+        casterFirst[k] = d.upload.size();
+        d.upload.insert(d.upload.end(), d.casters[k].begin(), d.casters[k].end());
+    }
+    for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
+        auto& list = d.opaque[k];
+        std::sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
+        opaqueFirst[k] = d.upload.size();
+        for (const Keyed& item : list) d.upload.push_back(item.instance);
+    }
+    std::stable_sort(d.transparent.begin(), d.transparent.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
+    const std::size_t transparentFirst = d.upload.size();
+    for (const Keyed& item : d.transparent) d.upload.push_back(item.instance);
+
+    if (!d.upload.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
+        const std::size_t bytes = d.upload.size() * sizeof(Instance);
+        if (d.upload.size() > d.instanceCapacity) {
+            d.instanceCapacity = std::max<std::size_t>(d.upload.size() * 2, 1024);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        } else {
+            // Orphan the old storage so the driver need not wait for last frame's draws.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.upload.data());
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+
+    // Shadow pass.
+    d.EnsureShadowMap(shadows ? settings_.shadowMapSize : 0);
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFramebuffer);
+        glViewport(0, 0, d.shadowSize, d.shadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        // Both sides: thin and open casters (capes, quads) shadow too.
+        glDisable(GL_CULL_FACE);
+        d.shadow.Use();
+        glUniformMatrix4fv(d.shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
+            const auto count = static_cast<GLsizei>(d.casters[k].size());
+            if (!count) continue;
+            const auto& mesh = d.meshes.Get(static_cast<MeshKind>(k));
+            d.BindInstances(mesh, casterFirst[k]);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+            ++stats_.shadowDrawCalls;
+            stats_.shadowInstances += count;
+        }
+    }
+
+    // Main pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(settings_.skyHorizon.r, settings_.skyHorizon.g, settings_.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!d.ok) {
+        glBindVertexArray(0);
+        return;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the view mirrors z, so outward faces wind clockwise on screen
+    const glm::vec3 toSun = -sun;
+    const auto setFrameUniforms = [&](Impl::LitPass& pass) {
+        const Impl::LitUniforms& u = pass.u;
+        pass.program.Use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform1i(u.texture, 0);
+        glUniform1i(u.shadowMap, 1);
+        glUniform1i(u.shadows, shadows ? 1 : 0);
+        glUniform1f(u.shadowTexel, shadows ? 1.0f / float(d.shadowSize) : 0.0f);
+        glUniform1f(u.shadowStrength, std::clamp(settings_.shadowStrength, 0.0f, 1.0f));
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(settings_.sunColor));
+        glUniform3fv(u.skyAmbient, 1, glm::value_ptr(settings_.skyAmbient));
+        glUniform3fv(u.groundAmbient, 1, glm::value_ptr(settings_.groundAmbient));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniform3fv(u.voidNear, 1, glm::value_ptr(settings_.voidNear));
+        glUniform3fv(u.voidFar, 1, glm::value_ptr(settings_.voidFar));
+        glUniform2f(u.voidRange, settings_.voidTop, std::max(settings_.voidDepth, 0.01f));
+        glUniform1i(u.textured, 0);
+    };
+    setFrameUniforms(d.opaquePass);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Tiles and figures first: they cover most of the screen, so the huge far floor and the sky
+    // behind them fail the early depth test instead of being shaded.
+    constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedCube, MeshKind::Capsule, MeshKind::Sphere, MeshKind::Cylinder,
+                                         MeshKind::Cone,        MeshKind::Plane,   MeshKind::Quad,   MeshKind::Cube};
+    for (const MeshKind kind : kOpaqueOrder) {
+        const int k = static_cast<int>(kind);
+        const auto count = static_cast<GLsizei>(d.opaque[k].size());
+        if (!count) continue;
+        const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
+        if (flat) glDisable(GL_CULL_FACE);
+        const auto& mesh = d.meshes.Get(kind);
+        d.BindInstances(mesh, opaqueFirst[k]);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+        if (flat) glEnable(GL_CULL_FACE);
+        ++stats_.drawCalls;
+        stats_.opaqueInstances += count;
+    }
+
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    d.sky.Use();
+    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
+    glUniformMatrix4fv(d.s.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+    glUniform3fv(d.s.skyTop, 1, glm::value_ptr(settings_.skyTop));
+    glUniform3fv(d.s.skyHorizon, 1, glm::value_ptr(settings_.skyHorizon));
+    glUniform3fv(d.s.voidNear, 1, glm::value_ptr(settings_.voidNear));
+    glUniform3fv(d.s.voidFar, 1, glm::value_ptr(settings_.voidFar));
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+
+    // Transparent things, back to front; neighbours sharing mesh and picture go in one call.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!d.transparent.empty()) setFrameUniforms(d.blendPass);
+    int boundTexture = -1;
+    for (std::size_t i = 0; i < d.transparent.size();) {
+        std::size_t end = i + 1;
+        while (end < d.transparent.size() && d.transparent[end].mesh == d.transparent[i].mesh &&
+               d.transparent[end].texture == d.transparent[i].texture)
+            ++end;
+        const auto kind = static_cast<MeshKind>(d.transparent[i].mesh);
+        const unsigned texture = d.transparent[i].texture;
+        if (int(texture) != boundTexture) {
+            glUniform1i(d.blendPass.u.textured, texture ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = int(texture);
+        }
+        const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
+        if (flat) glDisable(GL_CULL_FACE);
+        const auto& mesh = d.meshes.Get(kind);
+        d.BindInstances(mesh, transparentFirst + i);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - i));
+        if (flat) glEnable(GL_CULL_FACE);
+        ++stats_.drawCalls;
+        stats_.transparentInstances += int(end - i);
+        i = end;
+    }
+
+    // Leave the state the UI expects to start from.
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+}
+
+}  // namespace tf

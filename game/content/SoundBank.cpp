@@ -1,0 +1,758 @@
+#include "game/content/SoundBank.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace {
+using Clip = std::shared_ptr<const tf::AudioClip>;
+using Samples = std::vector<float>;
+
+constexpr int kRate = SoundBank::kSampleRate;
+constexpr float kDt = 1.0f / static_cast<float>(kRate);
+constexpr float kPi = 3.14159265f;
+
+int Frames(float seconds) {
+    return static_cast<int>(std::lround(seconds * static_cast<float>(kRate)));
+}
+
+float NoteHz(float midi) {
+    return 440.0f * std::exp2((midi - 69.0f) / 12.0f);
+}
+
+// The fraction of `x` in 0..1; cheaper than std::floor in the inner loops.
+float Fraction(float x) {
+    const float f = x - static_cast<float>(static_cast<int>(x));
+    return f < 0.0f ? f + 1.0f : f;
+}
+
+// A sine by table lookup: the music alone needs millions of them.
+class SineTable {
+  public:
+    SineTable() {
+        for (int i = 0; i < kSize + 2; ++i)
+            table_[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979 * i / kSize));
+    }
+    // `phase` in cycles, any value.
+    float operator()(float phase) const {
+        const float x = Fraction(phase) * kSize;
+        const int i = static_cast<int>(x);
+        return table_[i] + (table_[i + 1] - table_[i]) * (x - static_cast<float>(i));
+    }
+
+  private:
+    static constexpr int kSize = 4096;
+    std::array<float, kSize + 2> table_{};
+};
+
+const SineTable kSineTable;
+
+float Sine(float phase) {
+    return kSineTable(phase);
+}
+
+// Our own noise (xorshift), seeded per sound, so every run makes the same samples.
+class Noise {
+  public:
+    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
+    // -1..1
+    float Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    }
+    // a..b
+    float Range(float a, float b) { return a + (b - a) * 0.5f * (Next() + 1.0f); }
+
+  private:
+    std::uint32_t state_;
+};
+
+// A sine and cosine pair turned by a fixed angle each sample: the cheapest steady sine, and with
+// its cosine the second and third harmonics come for free.
+class Rotor {
+  public:
+    explicit Rotor(float hz) : c_(std::cos(2.0f * kPi * hz * kDt)), s_(std::sin(2.0f * kPi * hz * kDt)) {}
+    // The sine of this sample; `cosine` gets its cosine. Then turns on.
+    float Step(float& cosine) {
+        const float y = y_, x = x_;
+        x_ = x * c_ - y * s_;
+        y_ = x * s_ + y * c_;
+        cosine = x;
+        return y;
+    }
+
+  private:
+    float c_, s_;
+    float x_ = 1.0f, y_ = 0.0f;
+};
+
+// A phase accumulator in cycles.
+struct Phase {
+    float value = 0.0f;
+    // The phase of this sample; then moves on by `hz`.
+    float Step(float hz) {
+        const float p = value;
+        value = Fraction(value + hz * kDt);
+        return p;
+    }
+};
+
+// Smooths the jump of a saw or pulse wave over one sample, so high notes do not alias harshly.
+float Blep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
+
+float Saw(float p, float hz) {
+    return 2.0f * p - 1.0f - Blep(p, hz * kDt);
+}
+
+float Pulse(float p, float hz, float width) {
+    const float dt = hz * kDt;
+    const float q = Fraction(p + 1.0f - width);
+    return (p < width ? 1.0f : -1.0f) + Blep(p, dt) - Blep(q, dt);
+}
+
+// Rises linearly over `attack` seconds, then falls away with time constant `tau`.
+float Strike(float t, float attack, float tau) {
+    if (t < 0.0f) return 0.0f;
+    if (t < attack) return t / attack;
+    return std::exp(-(t - attack) / tau);
+}
+
+// 0 before `start`, rising to 1 over `ramp` seconds.
+float Ramp(float t, float start, float ramp) {
+    return std::clamp((t - start) * (1.0f / ramp), 0.0f, 1.0f);
+}
+
+// An exponential fall from 1 with time constant `tau` seconds, a sample at a time (cheaper than
+// std::exp in the inner loops).
+class Decay {
+  public:
+    explicit Decay(float tau) : fall_(std::exp(-kDt / tau)) {}
+    float Next() {
+        const float v = level_;
+        level_ *= fall_;
+        return v;
+    }
+
+  private:
+    float level_ = 1.0f;
+    float fall_;
+};
+
+class OnePole {
+  public:
+    void SetCutoff(float hz) { a_ = 1.0f - std::exp(-2.0f * kPi * hz * kDt); }
+    float Low(float x) { return y_ += a_ * (x - y_); }
+    float High(float x) { return x - Low(x); }
+
+  private:
+    float a_ = 1.0f;
+    float y_ = 0.0f;
+};
+
+// A state-variable filter (trapezoidal), for resonant band and low passes.
+class Svf {
+  public:
+    struct Out {
+        float low, band, high;
+    };
+    void Set(float hz, float q) {
+        const float g = std::tan(kPi * std::min(hz, 0.45f * kRate) * kDt);
+        k_ = 1.0f / q;
+        a1_ = 1.0f / (1.0f + g * (g + k_));
+        a2_ = g * a1_;
+        a3_ = g * a2_;
+    }
+    Out Process(float x) {
+        const float a1 = a1_, a2 = a2_, a3 = a3_;
+        const float v3 = x - ic2_;
+        const float v1 = a1 * ic1_ + a2 * v3;
+        const float v2 = ic2_ + a2 * ic1_ + a3 * v3;
+        ic1_ = 2.0f * v1 - ic1_;
+        ic2_ = 2.0f * v2 - ic2_;
+        return {v2, v1, x - k_ * v1 - v2};
+    }
+
+  private:
+    float k_ = 1.0f, a1_ = 1.0f, a2_ = 0.0f, a3_ = 0.0f;
+    float ic1_ = 0.0f, ic2_ = 0.0f;
+};
+
+// Fades the last few milliseconds so a one-shot never stops on a sample away from zero, then
+// scales it to `peak`.
+Clip Finish(const char* name, Samples s, float peak) {
+    const int fade = std::min<int>(Frames(0.008f), static_cast<int>(s.size()));
+    for (int i = 0; i < fade; ++i)
+        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    float top = 0.0f;
+    for (float v : s)
+        top = std::max(top, std::abs(v));
+    const float scale = top > 0.0f ? peak / top : 1.0f;
+    for (float& v : s)
+        v *= scale;
+    return tf::AudioClip::FromSamples(name, std::move(s), 1, kRate);
+}
+
+// A crisp woodblock tick: a resonant knock on two inharmonic partials and a tiny noise click.
+Clip MakeTick() {
+    Samples s(Frames(0.09f));
+    Noise noise(11);
+    Svf ring;
+    ring.Set(2600.0f, 9.0f);
+    Phase a, b;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float click = noise.Next() * std::exp(-t / 0.0015f);
+        const float wood = 0.7f * Sine(a.Step(1850.0f)) * std::exp(-t / 0.012f) +
+                           0.35f * Sine(b.Step(3170.0f)) * std::exp(-t / 0.006f);
+        s[i] = Ramp(t, 0.0f, 0.0004f) * (wood + 1.5f * ring.Process(click).band);
+    }
+    return Finish("tick", std::move(s), 0.6f);
+}
+
+// The clock running out: a struck gong over a short low buzz.
+Clip MakeEndClock() {
+    Samples s(Frames(1.5f));
+    struct Partial {
+        float ratio, gain, tau;
+    };
+    constexpr Partial kPartials[] = {{1.0f, 1.0f, 0.9f},  {1.004f, 0.6f, 0.8f}, {2.0f, 0.55f, 0.6f},
+                                     {2.76f, 0.5f, 0.5f}, {4.07f, 0.3f, 0.3f},  {5.4f, 0.2f, 0.22f},
+                                     {6.8f, 0.14f, 0.15f}};
+    constexpr float kBase = 196.0f;
+    std::vector<Rotor> partials;
+    std::vector<Decay> decays;
+    for (const Partial& p : kPartials) {
+        partials.emplace_back(kBase * p.ratio);
+        decays.emplace_back(p.tau);
+    }
+    Phase buzz;
+    OnePole buzzTone, strikeTone;
+    buzzTone.SetCutoff(1400.0f);
+    strikeTone.SetCutoff(3000.0f);
+    Noise noise(23);
+    Decay strikeFall(0.01f);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        float gong = 0.0f;
+        float cosine = 0.0f;
+        for (size_t p = 0; p < std::size(kPartials); ++p)
+            gong += kPartials[p].gain * partials[p].Step(cosine) * decays[p].Next();
+        gong *= Ramp(t, 0.0f, 0.002f);
+        float hit = 0.0f;
+        if (t < 0.36f) {
+            const float strike = Ramp(t, 0.0f, 0.0005f) * strikeTone.Low(noise.Next()) * strikeFall.Next();
+            const float buzzEnv = Ramp(t, 0.0f, 0.005f) * (1.0f - Ramp(t, 0.28f, 0.08f));
+            hit = 0.8f * strike + 0.35f * buzzTone.Low(Pulse(buzz.Step(110.0f), 110.0f, 0.5f)) * buzzEnv;
+        }
+        s[i] = 0.5f * gong + hit;
+    }
+    return Finish("endClock", std::move(s), 0.8f);
+}
+
+// A bright bell-like note for the jingles: a fundamental with its second and third harmonics.
+class BrightNote {
+  public:
+    BrightNote(float midi, float tau) : rotor_(NoteHz(midi)), decay_(tau) {}
+    // The next sample, `t` seconds into the note.
+    float Next(float t) {
+        float c = 0.0f;
+        const float x = rotor_.Step(c);
+        const float tone = 0.6f * x + 0.3f * x * c + 0.25f * x * (3.0f - 4.0f * x * x);
+        return tone * Ramp(t, 0.0f, 0.003f) * decay_.Next();
+    }
+
+  private:
+    Rotor rotor_;
+    Decay decay_;
+};
+
+// Sparkles: short high pings at seeded random moments of [from, to) seconds.
+void AddSparkles(Samples& s, std::uint32_t seed, int count, float from, float to, float gain) {
+    Noise random(seed);
+    for (int n = 0; n < count; ++n) {
+        const float start = random.Range(from, to);
+        const float hz = random.Range(2500.0f, 7000.0f);
+        const float level = gain * random.Range(0.5f, 1.0f);
+        Rotor ping(hz);
+        Decay decay(0.03f);
+        const int first = Frames(start);
+        const int length = std::min(Frames(0.15f), static_cast<int>(s.size()) - first);
+        for (int i = 0; i < length; ++i) {
+            float c = 0.0f;
+            s[first + i] +=
+                level * Ramp(static_cast<float>(i) * kDt, 0.0f, 0.001f) * ping.Step(c) * decay.Next();
+        }
+    }
+}
+
+// Level won: a quick rising arpeggio into a ringing, slightly chorused major chord with sparkles.
+Clip MakeWin() {
+    Samples s(Frames(1.4f));
+    constexpr float kGap = 0.085f;
+    constexpr float kChordAt = 4 * kGap;
+    std::vector<BrightNote> arpeggio;
+    for (float midi : {72.0f, 76.0f, 79.0f, 84.0f})
+        arpeggio.emplace_back(midi, 0.09f);
+    std::vector<BrightNote> chord;
+    for (float midi : {84.0f, 84.08f, 88.0f, 87.93f, 91.0f})
+        chord.emplace_back(midi, 0.45f);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        float v = 0.0f;
+        for (size_t n = 0; n < arpeggio.size(); ++n) {
+            const float local = t - static_cast<float>(n) * kGap;
+            if (local >= 0.0f && local < 0.7f) v += arpeggio[n].Next(local);
+        }
+        const float local = t - kChordAt;
+        if (local >= 0.0f)
+            for (BrightNote& note : chord)
+                v += 0.4f * note.Next(local);
+        s[i] = v;
+    }
+    AddSparkles(s, 31, 10, kChordAt, 1.1f, 0.25f);
+    return Finish("win", std::move(s), 0.8f);
+}
+
+// Level lost: four falling trombone-like notes, a plunger "wah" on each, the last one wobbling
+// and sagging.
+Clip MakeLose() {
+    Samples s(Frames(1.8f));
+    struct Note {
+        float midi, start, length;
+    };
+    constexpr Note kNotes[] = {
+        {58.0f, 0.0f, 0.3f}, {57.0f, 0.34f, 0.3f}, {56.0f, 0.68f, 0.3f}, {55.0f, 1.02f, 0.74f}};
+    Phase phase, sub;
+    Svf tone;
+    float hz = NoteHz(kNotes[0].midi);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        float v = 0.0f;
+        for (const Note& n : kNotes) {
+            const float local = t - n.start;
+            if (local < 0.0f || local >= n.length) continue;
+            // Pitch and filter move slowly, so they are worked out every 16 samples.
+            if (i % 16 == 0) {
+                float midi = n.midi - 0.15f * local / n.length;
+                if (&n == &kNotes[3])
+                    midi += 0.25f * Sine(6.0f * local) * Ramp(local, 0.15f, 0.2f) - Ramp(local, 0.42f, 0.3f);
+                hz = NoteHz(midi);
+                const float wah = std::sin(kPi * std::min(local / std::min(n.length, 0.3f), 1.0f));
+                tone.Set(300.0f + 1500.0f * wah * wah, 1.6f);
+            }
+            const float env = Ramp(local, 0.0f, 0.02f) * (1.0f - Ramp(local, n.length - 0.05f, 0.05f));
+            const float raw = Saw(phase.Step(hz), hz) + 0.4f * Sine(sub.Step(hz * 0.5f));
+            v = env * tone.Process(raw).low;
+        }
+        s[i] = v;
+    }
+    return Finish("lose", std::move(s), 0.55f);
+}
+
+// A coin: two quick chime notes, the second ringing out.
+Clip MakeCoin() {
+    Samples s(Frames(0.5f));
+    constexpr float kSwitch = 0.075f;
+    Phase phase;
+    OnePole soften;
+    soften.SetCutoff(6000.0f);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float hz = t < kSwitch ? 987.77f : 1318.51f;
+        const float p = phase.Step(hz);
+        const float tone =
+            0.7f * Sine(p) + 0.3f * Pulse(p, hz, 0.5f) + 0.2f * Sine(2.0f * p) * std::exp(-t / 0.05f);
+        const float env = t < kSwitch ? Ramp(t, 0.0f, 0.002f) : std::exp(-(t - kSwitch) / 0.12f);
+        s[i] = soften.Low(tone * env);
+    }
+    return Finish("coin", std::move(s), 0.6f);
+}
+
+// A soft pop: a sine that drops fast in pitch with a tiny click on top.
+Clip MakeButton() {
+    Samples s(Frames(0.08f));
+    Noise noise(41);
+    OnePole soften;
+    soften.SetCutoff(3000.0f);
+    Phase phase;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float hz = 350.0f + 1100.0f * std::exp(-t / 0.01f);
+        const float pop = Sine(phase.Step(hz)) * Strike(t, 0.0005f, 0.015f);
+        const float click = Ramp(t, 0.0f, 0.0003f) * soften.Low(noise.Next()) * std::exp(-t / 0.001f);
+        s[i] = pop + 0.3f * click;
+    }
+    return Finish("button", std::move(s), 0.5f);
+}
+
+// A new skin: a brassy fanfare (three pickups and a held major chord, saws through a low pass
+// that opens as they swell) under a shower of sparkles.
+Clip MakeRewardSkin() {
+    Samples s(Frames(2.2f));
+    constexpr float kPickups[] = {0.0f, 0.13f, 0.26f};
+    constexpr float kPickupLength = 0.11f;
+    constexpr float kChordAt = 0.4f, kChordLength = 1.6f;
+    constexpr float kChord[] = {60.0f, 72.0f, 76.0f, 79.0f};
+    const float pickupHz = NoteHz(67.0f);
+    float chordHz[std::size(kChord)];
+    for (size_t n = 0; n < std::size(kChord); ++n)
+        chordHz[n] = NoteHz(kChord[n]);
+    Phase pickup, chord[std::size(kChord)], shimmer;
+    Svf pickupTone, chordTone;  // the filter is linear: one for the whole chord
+    auto swell = [](float t, float length) {
+        return Ramp(t, 0.0f, 0.03f) * (1.0f - Ramp(t, length - 0.04f, 0.04f));
+    };
+    auto opening = [](float t) {
+        return 500.0f + 2600.0f * Ramp(t, 0.0f, 0.06f) * (0.6f + 0.4f * std::exp(-t / 0.4f));
+    };
+    float vibrato = 1.0f;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        float v = 0.0f;
+        if (t < kChordAt) {
+            for (float start : kPickups) {
+                const float local = t - start;
+                if (local < 0.0f || local >= kPickupLength) continue;
+                if (i % 16 == 0) pickupTone.Set(opening(local), 0.9f);
+                v += swell(local, kPickupLength) *
+                     pickupTone.Process(Saw(pickup.Step(pickupHz), pickupHz)).low;
+            }
+        }
+        const float local = t - kChordAt;
+        if (local >= 0.0f && local < kChordLength) {
+            if (i % 16 == 0) {
+                chordTone.Set(opening(local), 0.9f);
+                vibrato = 1.0f + 0.003f * Sine(5.0f * t) * Ramp(t, 0.7f, 0.3f);
+            }
+            float saws = 0.0f;
+            for (size_t n = 0; n < std::size(kChord); ++n)
+                saws += Saw(chord[n].Step(chordHz[n] * vibrato), chordHz[n]);
+            v += swell(local, kChordLength) * chordTone.Process(saws).low;
+        }
+        const float glow = Ramp(t, 0.4f, 0.05f) * (1.0f - Ramp(t, 1.2f, 0.2f));
+        if (glow > 0.0f) {
+            const float rise = Ramp(t, 0.4f, 0.9f);
+            v +=
+                0.12f * glow * Sine(shimmer.Step(1000.0f + 3000.0f * rise)) * (0.5f + 0.5f * Sine(14.0f * t));
+        }
+        s[i] = 0.5f * v;
+    }
+    AddSparkles(s, 53, 18, 0.4f, 1.9f, 0.18f);
+    return Finish("rewardSkin", std::move(s), 0.8f);
+}
+
+// A knock: a low thump falling in pitch with a burst of dull noise, lightly saturated.
+Clip MakeImpact() {
+    Samples s(Frames(0.45f));
+    Noise noise(67);
+    OnePole dull;
+    Phase phase;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        if (i % 16 == 0) dull.SetCutoff(300.0f + 2200.0f * std::exp(-t / 0.05f));
+        const float thump =
+            Sine(phase.Step(42.0f + 90.0f * std::exp(-t / 0.035f))) * Strike(t, 0.001f, 0.11f);
+        const float crunch = dull.Low(noise.Next()) * Strike(t, 0.0005f, 0.05f);
+        s[i] = std::tanh(1.5f * (thump + 0.9f * crunch));
+    }
+    return Finish("impact", std::move(s), 0.8f);
+}
+
+// One soft footstep: a dull thud, a faint scuff, then quiet until the clip ends, so steps
+// played back to back keep a walking pace.
+Clip MakeWalking() {
+    Samples s(Frames(0.25f));
+    Noise noise(79);
+    OnePole a, b;
+    a.SetCutoff(700.0f);
+    b.SetCutoff(700.0f);
+    Svf scuffTone;
+    scuffTone.Set(2200.0f, 1.2f);
+    Phase phase;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float n = noise.Next();
+        const float thud = b.Low(a.Low(n)) * Strike(t, 0.004f, 0.035f);
+        const float body = Sine(phase.Step(85.0f)) * Strike(t, 0.004f, 0.045f);
+        const float scuff = scuffTone.Process(n).band * Strike(t - 0.012f, 0.003f, 0.02f);
+        s[i] = 2.5f * thud + 0.5f * body + 0.15f * scuff;
+    }
+    return Finish("walking", std::move(s), 0.45f);
+}
+
+// The progress bar filling: a buzzing tone rising two octaves with a quickening flutter.
+Clip MakeProgressRunning() {
+    Samples s(Frames(1.0f));
+    Phase phase, sub, flutter;
+    OnePole tone;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float hz = 220.0f * std::exp2(2.0f * t);
+        if (i % 16 == 0) tone.SetCutoff(800.0f + 3200.0f * t);
+        const float raw = Saw(phase.Step(hz), hz) + 0.5f * Pulse(sub.Step(hz * 0.5f), hz * 0.5f, 0.5f);
+        const float wobble = 0.6f + 0.4f * Sine(flutter.Step(18.0f + 22.0f * t));
+        const float env = Ramp(t, 0.0f, 0.04f) * (1.0f - Ramp(t, 0.92f, 0.08f));
+        s[i] = tone.Low(raw) * wobble * env;
+    }
+    return Finish("progressRunning", std::move(s), 0.6f);
+}
+
+// The music: eight bars at 125 beats a minute in C major (C G Am F C G F-G C), bass, off-beat
+// chords, a mallet tune with echoes, and drums. Every note is written around a ring, so the
+// tails of the last bar sound over the first and the loop joins without a seam.
+constexpr int kBeat = kRate * 60 / 125;
+constexpr int kEighth = kBeat / 2;
+constexpr int kLoop = 8 * 4 * kBeat;
+
+class LoopTrack {
+  public:
+    explicit LoopTrack(int channels) : channels_(channels), s_(static_cast<size_t>(kLoop) * channels, 0.0f) {}
+    // Adds `note` from `frame` on at `left` (and `right`) gain, wrapping past the end to the start.
+    void Place(int frame, const Samples& note, float left, float right = 0.0f) {
+        const int at = frame % kLoop;
+        const size_t head = std::min(note.size(), static_cast<size_t>(kLoop - at));
+        Add(at, note.data(), head, left, right);
+        Add(0, note.data() + head, note.size() - head, left, right);
+    }
+    // `frame` may be up to one loop before the start.
+    float At(int frame) const { return s_[static_cast<size_t>(frame < 0 ? frame + kLoop : frame)]; }
+    Samples& samples() { return s_; }
+
+  private:
+    void Add(int at, const float* note, size_t count, float left, float right) {
+        float* out = s_.data() + static_cast<size_t>(at) * channels_;
+        if (channels_ == 1) {
+            for (size_t i = 0; i < count; ++i)
+                out[i] += left * note[i];
+            return;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            out[2 * i] += left * note[i];
+            out[2 * i + 1] += right * note[i];
+        }
+    }
+
+    int channels_;
+    Samples s_;
+};
+
+Samples Mallet(float midi, float eighths) {
+    const float hz = NoteHz(midi);
+    Rotor rotor(hz);
+    const float gate = eighths * kEighth * kDt;
+    Samples s(Frames(gate + 0.35f));
+    Decay decay(0.35f), bright(0.12f);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        float c = 0.0f;
+        const float x = rotor.Step(c);
+        const float second = 2.0f * x * c, third = x * (3.0f - 4.0f * x * x);
+        const float shine = bright.Next();
+        const float body = x + 0.35f * shine * second + 0.12f * shine * third;
+        const float held = 0.25f * (x + 0.3f * third) * (1.0f - Ramp(t, gate - 0.03f, 0.05f));
+        const float release = 1.0f - Ramp(t, gate, 0.33f);
+        s[i] = Ramp(t, 0.0f, 0.005f) * release * (decay.Next() * body + held);
+    }
+    return s;
+}
+
+Samples ChordStab(const std::array<float, 3>& chord) {
+    Samples s(Frames(0.22f));
+    for (float midi : chord) {
+        Rotor rotor(NoteHz(midi));
+        Decay decay(0.09f);
+        for (size_t i = 0; i < s.size(); ++i) {
+            const float t = static_cast<float>(i) * kDt;
+            float c = 0.0f;
+            const float x = rotor.Step(c);
+            const float v = x + x * c + 0.25f * x * (3.0f - 4.0f * x * x);
+            s[i] += Ramp(t, 0.0f, 0.003f) * decay.Next() * (1.0f - Ramp(t, 0.2f, 0.02f)) * v;
+        }
+    }
+    return s;
+}
+
+Samples Bass(float midi, float eighths) {
+    const float hz = NoteHz(midi);
+    Phase phase, sub;
+    OnePole filter;
+    const float gate = eighths * kEighth * kDt;
+    Samples s(Frames(gate + 0.03f));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        if (i % 16 == 0) filter.SetCutoff(250.0f + 1000.0f * std::exp(-t / 0.08f));
+        const float p = phase.Step(hz);
+        const float v = filter.Low(Saw(p, hz)) + 0.6f * Sine(sub.Step(hz));
+        s[i] = Ramp(t, 0.0f, 0.004f) * (1.0f - Ramp(t, gate, 0.025f)) * v;
+    }
+    return s;
+}
+
+Samples Kick() {
+    Phase phase;
+    Decay decay(0.14f), sweep(0.03f);
+    Samples s(Frames(0.35f));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float v = Sine(phase.Step(45.0f + 110.0f * sweep.Next()));
+        s[i] = Ramp(t, 0.0f, 0.001f) * decay.Next() * (1.0f - Ramp(t, 0.33f, 0.02f)) * v;
+    }
+    return s;
+}
+
+Samples Snare(Noise& noise) {
+    Svf band;
+    band.Set(1500.0f, 0.8f);
+    Phase phase;
+    Decay rattleFall(0.06f), toneFall(0.05f);
+    Samples s(Frames(0.25f));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float rattle = band.Process(noise.Next()).band * rattleFall.Next();
+        const float tone = 0.4f * Sine(phase.Step(200.0f)) * toneFall.Next();
+        s[i] = Ramp(t, 0.0f, 0.001f) * (1.0f - Ramp(t, 0.23f, 0.02f)) * (rattle + tone);
+    }
+    return s;
+}
+
+Samples Hat(Noise& noise) {
+    OnePole low;
+    low.SetCutoff(6000.0f);
+    Decay decay(0.018f);
+    Samples s(Frames(0.08f));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        s[i] =
+            Ramp(t, 0.0f, 0.0005f) * decay.Next() * (1.0f - Ramp(t, 0.07f, 0.01f)) * low.High(noise.Next());
+    }
+    return s;
+}
+
+Clip MakeMusic() {
+    enum Chord { C, G, Am, F };
+    constexpr std::array<float, 3> kVoicing[] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
+    constexpr float kRoot[] = {36, 43, 45, 41};
+    constexpr Chord kHalfBars[16] = {C, C, G, G, Am, Am, F, F, C, C, G, G, F, G, C, C};
+    // The tune: (note, length in eighths); a note of 0 is a rest.
+    constexpr float kTune[][2] = {
+        {67, 2}, {72, 1}, {76, 1}, {79, 2}, {76, 2},                             // C
+        {74, 2}, {71, 1}, {74, 1}, {79, 3}, {0, 1},                              // G
+        {72, 2}, {76, 1}, {81, 1}, {79, 2}, {76, 2},                             // Am
+        {77, 2}, {76, 1}, {74, 1}, {72, 3}, {0, 1},                              // F
+        {67, 1}, {72, 1}, {76, 1}, {79, 1}, {84, 2}, {83, 1}, {81, 1},           // C
+        {79, 2}, {74, 2}, {71, 2}, {74, 2},                                      // G
+        {81, 1}, {79, 1}, {77, 1}, {81, 1}, {79, 1}, {77, 1}, {76, 1}, {74, 1},  // F G
+        {72, 4}, {0, 2},  {67, 1}, {71, 1},                                      // C
+    };
+
+    // Notes repeat, so each distinct one is rendered once and placed wherever it sounds.
+    std::map<std::pair<float, float>, Samples> bassNotes, tuneNotes;
+    auto bassNote = [&](float midi, float eighths) -> const Samples& {
+        auto [it, added] = bassNotes.try_emplace({midi, eighths});
+        if (added) it->second = Bass(midi, eighths);
+        return it->second;
+    };
+    Samples stabs[4];
+    for (int c = 0; c < 4; ++c)
+        stabs[c] = ChordStab(kVoicing[c]);
+
+    // Stereo: bass and drums in the middle, chords lean left, the tune right, and the tune's
+    // echoes bounce between the sides.
+    LoopTrack mix(2), tune(1);
+    for (int half = 0; half < 16; ++half) {
+        const int at = half * 4 * kEighth;
+        const Chord c = kHalfBars[half];
+        const float root = kRoot[c];
+        mix.Place(at, bassNote(root, 0.9f), 0.5f, 0.5f);
+        mix.Place(at + kEighth, bassNote(root + 12.0f, 0.5f), 0.3f, 0.3f);
+        mix.Place(at + 2 * kEighth, bassNote(root + 7.0f, 0.9f), 0.45f, 0.45f);
+        mix.Place(at + 3 * kEighth, bassNote(root + 12.0f, 0.5f), 0.3f, 0.3f);
+        mix.Place(at + kEighth, stabs[c], 0.09f, 0.066f);
+        mix.Place(at + 3 * kEighth, stabs[c], 0.09f, 0.066f);
+    }
+    int step = 0;
+    for (const auto& note : kTune) {
+        if (note[0] > 0.0f) {
+            auto [it, added] = tuneNotes.try_emplace({note[0], note[1]});
+            if (added) it->second = Mallet(note[0], note[1]);
+            tune.Place(step * kEighth, it->second, 0.33f);
+        }
+        step += static_cast<int>(note[1]);
+    }
+    Noise noise(97);
+    const Samples kick = Kick();
+    const Samples snares[] = {Snare(noise), Snare(noise)};
+    const Samples hatHits[] = {Hat(noise), Hat(noise), Hat(noise)};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int at = bar * 8 * kEighth;
+        mix.Place(at, kick, 0.7f, 0.7f);
+        mix.Place(at + 4 * kEighth, kick, 0.7f, 0.7f);
+        mix.Place(at + 2 * kEighth, snares[0], 0.32f, 0.32f);
+        mix.Place(at + 6 * kEighth, snares[1], 0.32f, 0.32f);
+        if (bar == 7) {
+            mix.Place(at + 5 * kEighth, snares[1], 0.2f, 0.2f);
+            mix.Place(at + 7 * kEighth, snares[0], 0.25f, 0.25f);
+        }
+        for (int e = 0; e < 8; ++e) {
+            const float level = e % 2 ? 0.12f : 0.06f;
+            mix.Place(at + e * kEighth, hatHits[(bar + e) % 3], 0.7f * level, 0.9f * level);
+        }
+    }
+    constexpr int kEchoLeft = 3 * kEighth / 2;
+    constexpr int kEchoRight = 3 * kEighth;
+    Samples& s = mix.samples();
+    for (int i = 0; i < kLoop; ++i) {
+        s[2 * static_cast<size_t>(i)] += 0.55f * tune.At(i) + 0.3f * tune.At(i - kEchoLeft);
+        s[2 * static_cast<size_t>(i) + 1] += 0.75f * tune.At(i) + 0.22f * tune.At(i - kEchoRight);
+    }
+    float top = 0.0f;
+    for (float v : s)
+        top = std::max(top, std::abs(v));
+    const float scale = 0.7f / top;
+    for (float& v : s)
+        v *= scale;
+    return tf::AudioClip::FromSamples("music", std::move(s), 2, kRate);
+}
+}  // namespace
+
+SoundBank SoundBank::Build() {
+    SoundBank bank;
+    bank.tick = MakeTick();
+    bank.endClock = MakeEndClock();
+    bank.win = MakeWin();
+    bank.lose = MakeLose();
+    bank.coin = MakeCoin();
+    bank.button = MakeButton();
+    bank.rewardSkin = MakeRewardSkin();
+    bank.impact = MakeImpact();
+    bank.walking = MakeWalking();
+    bank.progressRunning = MakeProgressRunning();
+    bank.music = MakeMusic();
+    return bank;
+}
+
+const SoundBank& SoundBank::Shared() {
+    static const SoundBank bank = Build();
+    return bank;
+}
+
+std::vector<std::shared_ptr<const tf::AudioClip>> SoundBank::All() const {
+    return {tick, endClock, win, lose, coin, button, rewardSkin, impact, walking, progressRunning, music};
+}

@@ -1,0 +1,257 @@
+#include "engine/render/gl/UiRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/gl/GlTestContext.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/PngWriter.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr int kW = 270;
+constexpr int kH = 480;
+
+// A 1080x1920 reference canvas shown on a 270x480 framebuffer (a quarter scale), and the renderer.
+class UiRendererTest : public ::testing::Test {
+  protected:
+    UiRendererTest() : gl(kW, kH) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        canvasObject = &scene.CreateObject("Canvas");
+        auto& canvas = canvasObject->AddComponent<tf::Canvas>();
+        canvas.SetReferenceResolution({1080.0f, 1920.0f});
+        canvas.SetScreenSize({kW, kH});
+    }
+
+    // An element of `size` reference pixels with its centre at `centre` (from the canvas's
+    // lower-left corner), under `parent` (the canvas by default).
+    tf::GameObject& Element(const char* name, glm::vec2 centre, glm::vec2 size,
+                            tf::GameObject* parent = nullptr) {
+        auto& o = scene.CreateObject(name, &(parent ? parent : canvasObject)->transform());
+        auto& r = o.AddComponent<tf::RectTransform>();
+        r.SetAnchors({0, 0}, {0, 0});
+        r.SetSizeDelta(size);
+        r.SetAnchoredPosition(centre);
+        return o;
+    }
+    tf::Image& Fill(tf::GameObject& o, glm::vec4 color, const char* sprite = nullptr) {
+        auto& i = o.AddComponent<tf::Image>();
+        i.color = color;
+        if (sprite) i.sprite = tf::MakeTexture(sprite);
+        return i;
+    }
+
+    std::vector<unsigned char> Render(const char* png = nullptr) {
+        gl.Clear();
+        ui.Draw(scene, {kW, kH});
+        auto pixels = gl.Read();
+        if (png) tf::WritePng(png, pixels, kW, kH);
+        return pixels;
+    }
+    // Pixels whose alpha passes `minAlpha`, inside and outside a box given in framebuffer pixels
+    // (x0, y0 top-left, exclusive x1, y1).
+    static std::pair<int, int> Covered(const std::vector<unsigned char>& px, int x0, int y0, int x1, int y1,
+                                       int minAlpha = 40) {
+        int in = 0, out = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                bool on = PixelAt(px, kW, x, y)[3] >= minAlpha;
+                bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+                (inside ? in : out) += on;
+            }
+        return {in, out};
+    }
+
+    GlTestContext gl;
+    tf::Scene scene{"UiTest"};
+    tf::FontLibrary fonts;
+    tf::TextureCache textures{fonts};
+    tf::UiRenderer ui{textures, fonts};
+    tf::GameObject* canvasObject = nullptr;
+};
+
+TEST_F(UiRendererTest, FullScreenImageOfAColourFillsTheFrame) {
+    Fill(Element("Back", {540, 960}, {1080, 1920}), {1.0f, 0.5f, 0.0f, 1.0f});
+    auto px = Render();
+    for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}, {kW / 2, kH / 2}}) {
+        const unsigned char* p = PixelAt(px, kW, x, y);
+        EXPECT_EQ(p[0], 255) << x << "," << y;
+        EXPECT_NEAR(p[1], 128, 1) << x << "," << y;
+        EXPECT_EQ(p[2], 0) << x << "," << y;
+        EXPECT_EQ(p[3], 255) << x << "," << y;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(UiRendererTest, FilledImagesCoverTheirFillAmount) {
+    struct Case {
+        tf::Image::FillMethod method;
+        int origin;
+        float amount;
+    };
+    const Case cases[] = {
+        {tf::Image::FillMethod::Horizontal, 0, 0.5f}, {tf::Image::FillMethod::Horizontal, 1, 0.25f},
+        {tf::Image::FillMethod::Vertical, 0, 0.5f},   {tf::Image::FillMethod::Radial360, 0, 0.5f},
+        {tf::Image::FillMethod::Radial360, 2, 0.75f}, {tf::Image::FillMethod::Radial180, 0, 0.5f},
+        {tf::Image::FillMethod::Radial90, 0, 0.5f}};
+    auto& image = Fill(Element("Bar", {540, 960}, {1080, 1920}), glm::vec4(1.0f));
+    image.type = tf::Image::Type::Filled;
+    for (const Case& c : cases) {
+        image.fillMethod = c.method;
+        image.fillOrigin = c.origin;
+        image.fillAmount = c.amount;
+        auto px = Render();
+        auto [in, out] = Covered(px, 0, 0, kW, kH, 128);
+        EXPECT_NEAR(in / static_cast<float>(kW * kH), c.amount, 0.02f)
+            << static_cast<int>(c.method) << " origin " << c.origin;
+    }
+    // A horizontal half from the left covers the left half only.
+    image.fillMethod = tf::Image::FillMethod::Horizontal;
+    image.fillOrigin = 0;
+    image.fillAmount = 0.5f;
+    auto px = Render();
+    EXPECT_EQ(PixelAt(px, kW, 10, kH / 2)[3], 255);
+    EXPECT_EQ(PixelAt(px, kW, kW - 10, kH / 2)[3], 0);
+    image.fillAmount = 0.0f;
+    px = Render();
+    EXPECT_EQ(Covered(px, 0, 0, kW, kH).first, 0);
+}
+
+TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
+    // 800x400 reference pixels = 200x100 framebuffer pixels, centred.
+    for (const char* shape : {"ui:button", "ui:card", "ui:pill", "ui:panel", "ui:field"}) {
+        scene.DestroyImmediate(scene.FindObject("Shape"));
+        Fill(Element("Shape", {540, 960}, {800, 400}), {0.2f, 0.7f, 0.3f, 1.0f}, shape);
+        auto px = Render();
+        const int x0 = kW / 2 - 100, y0 = kH / 2 - 50;
+        EXPECT_LT(PixelAt(px, kW, x0 + 1, y0 + 1)[3], 20) << shape << " top-left corner";
+        EXPECT_LT(PixelAt(px, kW, x0 + 198, y0 + 1)[3], 20) << shape << " top-right corner";
+        const unsigned char* centre = PixelAt(px, kW, kW / 2, kH / 2);
+        EXPECT_EQ(centre[3], 255) << shape;
+        EXPECT_GT(centre[1], centre[0]) << shape << " is tinted green";
+        // The middle of the top edge is inside.
+        EXPECT_GT(PixelAt(px, kW, kW / 2, y0 + 3)[3], 200) << shape;
+    }
+    // A ring is hollow.
+    scene.DestroyImmediate(scene.FindObject("Shape"));
+    Fill(Element("Shape", {540, 960}, {400, 400}), glm::vec4(1.0f), "ui:ring");
+    auto px = Render();
+    EXPECT_GT(PixelAt(px, kW, kW / 2 - 48, kH / 2)[3], 200);
+    EXPECT_LT(PixelAt(px, kW, kW / 2, kH / 2)[3], 128);
+}
+
+TEST_F(UiRendererTest, TextDrawsInsideItsRectangleAndNowhereElse) {
+    struct Case {
+        const char* text;
+        const char* font;
+        float outline;
+        tf::TextAnchor alignment;
+    };
+    const Case cases[] = {{"LEVEL 07", "headline", 8.0f, tf::TextAnchor::MiddleCenter},
+                          {"Move onto the tile with the target!", "body", 0.0f, tf::TextAnchor::UpperLeft},
+                          {"👆 TAP TO PLAY", "headline", 6.0f, tf::TextAnchor::LowerRight}};
+    // 720x240 reference pixels centred at (540, 1200): framebuffer x 45..225, y 150..210.
+    for (const Case& c : cases) {
+        scene.DestroyImmediate(scene.FindObject("Label"));
+        auto& label = Element("Label", {540, 1200}, {720, 240}).AddComponent<tf::Text>();
+        label.text = c.text;
+        label.font = c.font;
+        label.fontSize = 120.0f;
+        label.outlineWidth = c.outline;
+        label.alignment = c.alignment;
+        auto px = Render(("/tmp/uigl-text-" + std::to_string(&c - cases) + ".png").c_str());
+        auto [in, out] = Covered(px, 45, 150, 225, 210, 1);
+        EXPECT_GT(in, 600) << c.text;
+        EXPECT_EQ(out, 0) << c.text;
+    }
+}
+
+TEST_F(UiRendererTest, TextOutlinesAreDarkAndEmojiInTextAreColoured) {
+    auto& label = Element("Label", {540, 960}, {1000, 400}).AddComponent<tf::Text>();
+    label.text = "🍎 AB";
+    label.font = "headline";
+    label.fontSize = 200.0f;
+    label.outlineWidth = 16.0f;
+    auto px = Render("/tmp/uigl-outline.png");
+    int white = 0, navy = 0, red = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const unsigned char* p = PixelAt(px, kW, x, y);
+            if (p[3] < 250) continue;
+            white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+            navy += p[0] < 40 && p[1] < 40 && p[2] > 45 && p[2] < 80;
+            red += p[0] > 150 && p[1] < 90 && p[2] < 90;
+        }
+    EXPECT_GT(white, 200);
+    EXPECT_GT(navy, 200);
+    EXPECT_GT(red, 100);
+}
+
+TEST_F(UiRendererTest, InactiveOrDisabledElementsDrawNothing) {
+    auto& parent = Element("Parent", {540, 960}, {1080, 1920});
+    Fill(Element("Child", {540, 960}, {400, 400}, &parent), glm::vec4(1.0f));
+    parent.SetActive(false);
+    EXPECT_EQ(Covered(Render(), 0, 0, kW, kH, 1).first, 0);
+    parent.SetActive(true);
+    scene.FindObject("Child")->GetComponent<tf::Image>()->SetEnabled(false);
+    EXPECT_EQ(Covered(Render(), 0, 0, kW, kH, 1).first, 0);
+    scene.FindObject("Child")->GetComponent<tf::Image>()->SetEnabled(true);
+    EXPECT_GT(Covered(Render(), 0, 0, kW, kH, 1).first, 9000);
+    canvasObject->SetActive(false);
+    EXPECT_EQ(Covered(Render(), 0, 0, kW, kH, 1).first, 0);
+}
+
+TEST_F(UiRendererTest, LaterSiblingsAndChildrenDrawOnTop) {
+    auto& back = Element("Back", {540, 960}, {1080, 1920});
+    Fill(back, {1, 0, 0, 1});
+    Fill(Element("Child", {300, 960}, {200, 200}, &back), {0, 0, 1, 1});
+    Fill(Element("Front", {540, 960}, {200, 200}), {0, 1, 0, 1});
+    auto px = Render();
+    const unsigned char* middle = PixelAt(px, kW, kW / 2, kH / 2);
+    EXPECT_EQ(middle[1], 255);
+    EXPECT_EQ(middle[0], 0);
+    const unsigned char* child = PixelAt(px, kW, 75, kH / 2);
+    EXPECT_EQ(child[2], 255);
+    EXPECT_EQ(PixelAt(px, kW, 5, 5)[0], 255);
+    // Canvases draw by sorting order whatever their creation order.
+    auto& overObject = scene.CreateObject("Under");
+    auto& under = overObject.AddComponent<tf::Canvas>();
+    under.SetScreenSize({kW, kH});
+    under.SetSortingOrder(-1);
+    Fill(Element("Cover", {540, 960}, {1080, 1920}, &overObject), {1, 1, 1, 1});
+    px = Render();
+    EXPECT_EQ(PixelAt(px, kW, kW / 2, kH / 2)[1], 255);
+    EXPECT_EQ(PixelAt(px, kW, kW / 2, kH / 2)[0], 0);
+}
+
+TEST_F(UiRendererTest, ScaleAndButtonPressShrinkTheElement) {
+    auto& o = Element("Box", {540, 960}, {400, 400});
+    Fill(o, glm::vec4(1.0f));
+    EXPECT_NEAR(Covered(Render(), 0, 0, kW, kH, 128).first, 100 * 100, 250);
+    o.transform().SetLocalScale(glm::vec3(0.5f));
+    EXPECT_NEAR(Covered(Render(), 0, 0, kW, kH, 128).first, 50 * 50, 150);
+    o.transform().SetLocalScale(glm::vec3(0.0f));
+    EXPECT_EQ(Covered(Render(), 0, 0, kW, kH, 1).first, 0);
+    o.transform().SetLocalScale(glm::vec3(1.0f));
+    auto& button = o.AddComponent<tf::Button>();
+    button.transition = tf::Button::Transition::ColorTint;
+    EXPECT_EQ(button.CurrentScale(), 1.0f);
+    auto px = Render();
+    glm::vec4 tint = button.CurrentTint();
+    EXPECT_NEAR(PixelAt(px, kW, kW / 2, kH / 2)[0], std::round(255 * tint.r), 1);
+}
+
+}  // namespace

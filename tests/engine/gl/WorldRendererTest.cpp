@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/PngWriter.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/WorldRenderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/gl/WorldGlContext.h"
+
+namespace {
+
+constexpr int kSize = 256;
+
+bool Reddish(const glm::vec4& c) { return c.r > 0.45f && c.g < 0.3f && c.b < 0.3f; }
+float Brightness(const glm::vec4& c) { return (c.r + c.g + c.b) / 3.0f; }
+
+class WorldRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        context_ = new WorldGlContext();
+        ready_ = context_->Open(kSize, kSize);
+        if (ready_) {
+            fonts_ = new tf::FontLibrary();
+            textures_ = new tf::TextureCache(*fonts_);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete textures_;
+        delete fonts_;
+        context_->Close();
+        delete context_;
+        textures_ = nullptr;
+        fonts_ = nullptr;
+        context_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(ready_) << "no offscreen GLES3 context: " << SDL_GetError();
+        renderer_ = std::make_unique<tf::WorldRenderer>(*textures_);
+        ASSERT_TRUE(renderer_->valid());
+        scene_ = std::make_unique<tf::Scene>("World");
+        tf::GameObject& cam = scene_->CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0.0f, 3.0f, -8.0f});
+        cam.transform().LookAt({0.0f, 0.6f, 0.0f});
+        camera_ = &cam.AddComponent<tf::Camera>();
+        camera_->fieldOfView = 50.0f;
+        camera_->aspect = 1.0f;
+    }
+    void TearDown() override {
+        renderer_.reset();
+        scene_.reset();
+    }
+
+    tf::MeshRenderer& Add(const std::string& name, tf::MeshKind kind, const glm::vec4& color, const glm::vec3& at,
+                          const glm::vec3& scale = glm::vec3(1.0f)) {
+        tf::GameObject& o = scene_->CreateObject(name);
+        o.transform().SetPosition(at);
+        return o.AddComponent<tf::MeshRenderer>(kind, color, scale);
+    }
+    void AddFloor() { Add("Floor", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0, -0.1f, 0}, {12, 0.2f, 12}); }
+
+    void Render() {
+        context_->Bind();
+        renderer_->Draw(*scene_, context_->size());
+        context_->Read();
+    }
+    // Pixel where a world point lands, as the engine's own screen conversion puts it.
+    glm::vec4 Seen(const glm::vec3& world) {
+        const glm::vec2 p = tf::RectTransformUtility::WorldToScreenPoint(camera_, world, glm::vec2(kSize));
+        return context_->At(int(p.x), int(p.y));
+    }
+    int CountPixels(bool (*test)(const glm::vec4&)) {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) n += test(context_->At(x, y)) ? 1 : 0;
+        return n;
+    }
+    void Save(const std::string& file) { tf::WritePng("/tmp/" + file, context_->TopRowFirst(), kSize, kSize); }
+
+    static WorldGlContext* context_;
+    static bool ready_;
+    static tf::FontLibrary* fonts_;
+    static tf::TextureCache* textures_;
+    std::unique_ptr<tf::WorldRenderer> renderer_;
+    std::unique_ptr<tf::Scene> scene_;
+    tf::Camera* camera_ = nullptr;
+};
+
+WorldGlContext* WorldRendererTest::context_ = nullptr;
+bool WorldRendererTest::ready_ = false;
+tf::FontLibrary* WorldRendererTest::fonts_ = nullptr;
+tf::TextureCache* WorldRendererTest::textures_ = nullptr;
+
+}  // namespace
+
+TEST_F(WorldRendererTest, SkyAtTheTopObjectsWhereTheEngineProjectsThemAndPlusXOnTheRight) {
+    AddFloor();
+    Add("Red", tf::MeshKind::Cube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.5f, 0});
+    Add("Green", tf::MeshKind::Sphere, glm::vec4(0.1f, 0.8f, 0.2f, 1.0f), {2.5f, 0.5f, 0});
+    Render();
+    Save("tilefall-world-basic.png");
+
+    const glm::vec4 sky = context_->At(kSize / 2, kSize - 2);
+    EXPECT_GT(sky.b, 0.8f);
+    EXPECT_GT(sky.g, 0.75f);
+    EXPECT_GT(sky.b, sky.r);
+
+    EXPECT_TRUE(Reddish(Seen({0, 0.5f, -0.5f}))) << "front face of the red cube";
+    const glm::vec4 green = Seen({2.5f, 0.5f, -0.45f});
+    EXPECT_GT(green.g, 0.4f);
+    EXPECT_LT(green.r, 0.35f);
+    const glm::vec2 right = tf::RectTransformUtility::WorldToScreenPoint(camera_, {2.5f, 0.5f, 0}, glm::vec2(kSize));
+    EXPECT_GT(right.x, kSize / 2 + 20) << "+x is on the screen's right";
+    EXPECT_EQ(renderer_->stats().opaqueInstances, 3);
+}
+
+TEST_F(WorldRendererTest, SphereCastsAShadowOnTheFloorThatTheShadowMapMakes) {
+    AddFloor();
+    const glm::vec3 ball(0.0f, 1.4f, 0.0f);
+    Add("Ball", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f), ball, glm::vec3(1.0f));
+    const glm::vec3 sun = glm::normalize(renderer_->settings().sunDirection);
+    const glm::vec3 shadowSpot = ball + sun * (-ball.y / sun.y);
+    const glm::vec3 litSpot = shadowSpot + glm::vec3(-2.2f, 0.0f, 0.0f);
+    Render();
+    Save("tilefall-world-shadow.png");
+    const float shaded = Brightness(Seen(shadowSpot));
+    const float lit = Brightness(Seen(litSpot));
+    EXPECT_LT(shaded, 0.8f * lit) << shaded << " vs " << lit;
+    EXPECT_GT(renderer_->stats().shadowInstances, 0);
+
+    renderer_->settings().shadowMapSize = 0;
+    Render();
+    EXPECT_NEAR(Brightness(Seen(shadowSpot)), Brightness(Seen(litSpot)), 0.06f) << "no shadow without the map";
+}
+
+TEST_F(WorldRendererTest, HiddenObjectsDrawNothing) {
+    AddFloor();
+    tf::MeshRenderer& red = Add("Red", tf::MeshKind::RoundedCube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.5f, 0});
+    tf::GameObject& parent = scene_->CreateObject("Parent");
+    tf::GameObject& child = scene_->CreateObject("Child", &parent.transform());
+    child.transform().SetPosition({-2.0f, 0.5f, 0.0f});
+    child.AddComponent<tf::MeshRenderer>(tf::MeshKind::Capsule, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    Render();
+    const int shown = CountPixels(Reddish);
+    EXPECT_GT(shown, 400);
+
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hide;
+    } cases[] = {
+        {"object inactive", [&](bool h) { red.gameObject().SetActive(!h); }},
+        {"renderer disabled", [&](bool h) { red.SetEnabled(!h); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hide(true);
+        parent.SetActive(false);
+        Render();
+        EXPECT_EQ(CountPixels(Reddish), 0);
+        EXPECT_EQ(renderer_->stats().opaqueInstances, 1) << "only the floor";
+        c.hide(false);
+        parent.SetActive(true);
+        Render();
+        EXPECT_EQ(CountPixels(Reddish), shown);
+    }
+}
+
+TEST_F(WorldRendererTest, TransparentQuadsBlendOverWhatIsBehindThem) {
+    Add("Red", tf::MeshKind::Cube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.5f, 0}, glm::vec3(3.0f, 3.0f, 1.0f));
+    // A half-transparent blue glass in front, and a picture (a white disc) tinted green.
+    Add("Glass", tf::MeshKind::Quad, glm::vec4(0.1f, 0.2f, 1.0f, 0.5f), {-0.7f, 0.5f, -1.0f}, glm::vec3(1.0f));
+    tf::MeshRenderer& disc = Add("Disc", tf::MeshKind::Quad, glm::vec4(0.1f, 0.9f, 0.1f, 1.0f), {0.8f, 0.5f, -1.0f});
+    disc.material().mainTexture = tf::MakeTexture("ui:circle");
+    Render();
+    Save("tilefall-world-blend.png");
+
+    const glm::vec4 glass = Seen({-0.7f, 0.5f, -1.0f});
+    EXPECT_GT(glass.r, 0.2f) << "red shows through";
+    EXPECT_GT(glass.b, 0.3f) << "blue on top";
+    const glm::vec4 middle = Seen({0.8f, 0.5f, -1.0f});
+    EXPECT_GT(middle.g, 0.5f);
+    EXPECT_LT(middle.r, 0.3f);
+    const glm::vec4 corner = Seen({0.8f + 0.47f, 0.5f + 0.47f, -1.0f});
+    EXPECT_TRUE(Reddish(corner)) << "outside the disc the cube shows";
+    EXPECT_EQ(renderer_->stats().transparentInstances, 2);
+}
+
+TEST_F(WorldRendererTest, ParticlesDrawWhileAliveAndTheirMaterialIsNoMesh) {
+    AddFloor();
+    tf::GameObject& o = scene_->CreateObject("Blood");
+    o.transform().SetPosition({0.0f, 1.0f, 0.0f});
+    auto& ps = o.AddComponent<tf::ParticleSystem>();
+    ps.shape = tf::ParticleSystem::Shape::Cube;
+    ps.burstCount = 30;
+    ps.speedMin = 0.5f;
+    ps.speedMax = 1.0f;
+    ps.sizeMin = ps.sizeMax = 0.25f;
+    ps.lifetimeMin = ps.lifetimeMax = 0.5f;
+    ps.gravity = 0.0f;
+    ps.colorA = ps.colorB = glm::vec4(0.85f, 0.05f, 0.05f, 1.0f);
+    o.AddComponent<tf::MeshRenderer>(tf::MeshKind::Quad, glm::vec4(1.0f));
+    ps.Play();
+    scene_->Frame(1.0f / 60.0f);
+    Render();
+    EXPECT_GT(CountPixels(Reddish), 50);
+    EXPECT_EQ(renderer_->stats().transparentInstances, 30) << "the effect's renderer is its material, not a quad";
+    for (int i = 0; i < 40; ++i) scene_->Frame(1.0f / 60.0f);
+    Render();
+    EXPECT_EQ(CountPixels(Reddish), 0);
+}
+
+TEST_F(WorldRendererTest, EveryMeshKindDrawsInItsColour) {
+    const tf::MeshKind kinds[] = {tf::MeshKind::Cube,     tf::MeshKind::RoundedCube, tf::MeshKind::Sphere,
+                                  tf::MeshKind::Capsule,  tf::MeshKind::Cylinder,    tf::MeshKind::Plane,
+                                  tf::MeshKind::Quad,     tf::MeshKind::Cone};
+    tf::MeshRenderer& r = Add("Thing", tf::MeshKind::Cube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.6f, 0},
+                              glm::vec3(1.5f));
+    for (tf::MeshKind kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        r.mesh = kind;
+        Render();
+        EXPECT_GT(CountPixels(Reddish), 150);
+    }
+}
