@@ -102,8 +102,9 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
         tf::WorldRenderer renderer(textures);
         renderer.settings().shadowMapSize = int(state.range(0));
         auto scene = std::make_unique<tf::Scene>("Gameplay");
-        GameplayOptions options;
-        options.screenSize = {float(kWidth), float(kHeight)};
+        // The bot's finger works in the canvas's reference pixels; the draw takes its aspect from the
+        // framebuffer.
+        const GameplayOptions options;
         GameplayRefs refs = BuildGameplayScene(*scene, options);
         scene->CreateObject("PlayerBot").AddComponent<PlayerBot>().Bind(refs);
         const auto step = [&] {
@@ -112,13 +113,15 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
             clock += kFrame;
         };
         // Into the first countdown: the pictures are on the tiles and the rivals stand on the board.
-        for (int f = 0; f < 60 * 4; ++f) step();
+        for (int f = 0; f < 60 * 4; ++f)
+            step();
         glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
         renderer.Draw(*scene, {kWidth, kHeight});
         gl.Save("/tmp/tilefall-world-level100.png");
 
         std::vector<double> ms;
-        int frame = 0;
+        int frame = 0, countdownFrames = 0;
+        bool savedCountdown = false;
         for (auto _ : state) {
             state.PauseTiming();
             step();
@@ -132,7 +135,15 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             renderer.Draw(*scene, {kWidth, kHeight});
             glFinish();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            countdownFrames = refs.gameManager->state == GameState::COUNTDOWN ? countdownFrames + 1 : 0;
+            if (countdownFrames == 45 && !savedCountdown) {
+                state.PauseTiming();
+                gl.Save("/tmp/tilefall-world-countdown.png");
+                savedCountdown = true;
+                state.ResumeTiming();
+            }
             if (++frame == 250) {
                 state.PauseTiming();
                 gl.Save("/tmp/tilefall-world-level100-later.png");
@@ -144,7 +155,8 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
             state.counters["median_ms"] = ms[ms.size() / 2];
             state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
             state.counters["draw_calls"] = renderer.stats().drawCalls + renderer.stats().shadowDrawCalls;
-            state.counters["instances"] = renderer.stats().opaqueInstances + renderer.stats().transparentInstances;
+            state.counters["instances"] =
+                renderer.stats().opaqueInstances + renderer.stats().transparentInstances;
         }
         scene.reset();
     }
@@ -154,7 +166,11 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
     gl.Close();
 }
 // The argument is the shadow map's size in texels (0: no shadows).
-BENCHMARK(BM_WorldDrawHeaviestLevel)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(1024)->Arg(0);
+BENCHMARK(BM_WorldDrawHeaviestLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->Arg(1024)
+    ->Arg(0);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,9 @@
 # The bot plays levels 2 to 30 on a fresh save and must win at least 80 % of them; the report is
 # checked for every key it promises.
-set(attempts 29)
+if(NOT DEFINED ATTEMPTS)
+  set(ATTEMPTS 29)
+endif()
+set(attempts ${ATTEMPTS})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(report ${WORK}/report.json)

@@ -13,6 +13,13 @@ file(WRITE ${WORK}/run.script
   "# Standing still: the countdown runs from about 10.5 s, the wrong tiles sink after it.\n")
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
+# Under the sanitizers: Mesa frees some memory only after its driver is unloaded, which
+# LeakSanitizer cannot name; the window tests check leaks with the driver kept loaded instead.
+if(DEFINED ENV{ASAN_OPTIONS})
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+else()
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+endif()
 execute_process(
   COMMAND ${GAME} --data-dir ${WORK}/save --seed 1 --level 2 --window ${W}x${H} --script ${WORK}/run.script
           --screenshot 4:${WORK}/menu.png --screenshot 12.5:${WORK}/countdown.png --screenshot 19.5:${WORK}/loss.png

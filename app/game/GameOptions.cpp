@@ -27,12 +27,15 @@ const char* GameUsage() {
            "  --window WxH                window size (default 540x960)\n"
            "  --fullscreen                cover the screen\n"
            "  --script FILE               play input from FILE, one action a line:\n"
-           "                                SECONDS press|drag|release X Y   (window pixels, top-left origin)\n"
+           "                                SECONDS press|drag|release X Y   (window pixels, top-left "
+           "origin)\n"
            "                                SECONDS key|keydown|keyup NAME   (space, enter, escape, back,\n"
-           "                                                                  left, right, up, down, w, a, s, d)\n"
+           "                                                                  left, right, up, down, w, a, "
+           "s, d)\n"
            "  --screenshot SECONDS:FILE   write the window to FILE (PNG) at that time; repeatable\n"
            "  --quit-after SECONDS        end after that much game time\n"
-           "  --fps                       print 'frames N median_ms X p99_ms Y' (update + render per frame) at exit\n"
+           "  --fps                       print 'frames N median_ms X p99_ms Y' (update + render per frame) "
+           "at exit\n"
            "  --verbose                   print the game's whole debug log\n"
            "  --help                      print this text\n"
            "Times are game-clock seconds since start. With a script or screenshots the game runs exactly\n"
@@ -54,8 +57,9 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
             flag = flag.substr(0, eq);
             inlineValue = true;
         }
-        const bool takesValue = flag == "--data-dir" || flag == "--seed" || flag == "--level" || flag == "--window" ||
-                                flag == "--script" || flag == "--screenshot" || flag == "--quit-after";
+        const bool takesValue = flag == "--data-dir" || flag == "--seed" || flag == "--level" ||
+                                flag == "--window" || flag == "--script" || flag == "--screenshot" ||
+                                flag == "--quit-after";
         if (takesValue && !inlineValue) {
             if (i + 1 >= argc) return fail(flag + " needs a value");
             value = argv[++i];
@@ -67,16 +71,18 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
             if (value.empty()) return fail("--data-dir needs a folder");
             o.dataDir = value;
         } else if (flag == "--seed") {
-            if (!ParseNumber(value, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295, got '" + value + "'");
+            if (!ParseNumber(value, o.seed))
+                return fail("--seed needs a whole number from 0 to 4294967295, got '" + value + "'");
         } else if (flag == "--level") {
             if (!ParseNumber(value, o.level) || o.level < 1)
                 return fail("--level needs a level number of 1 or more, got '" + value + "'");
         } else if (flag == "--window") {
             const size_t x = value.find('x');
             if (x == std::string::npos || !ParseNumber(value.substr(0, x), o.width) ||
-                !ParseNumber(value.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
-                o.height > 16384)
-                return fail("--window needs WIDTHxHEIGHT, each 64 to 16384 (e.g. 540x960), got '" + value + "'");
+                !ParseNumber(value.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
+                o.width > 16384 || o.height > 16384)
+                return fail("--window needs WIDTHxHEIGHT, each 64 to 16384 (e.g. 540x960), got '" + value +
+                            "'");
         } else if (flag == "--script") {
             o.scriptPath = value;
         } else if (flag == "--screenshot") {
@@ -88,7 +94,8 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
             shot.file = value.substr(colon + 1);
             o.screenshots.push_back(shot);
         } else if (flag == "--quit-after") {
-            if (!ParseSeconds(value, o.quitAfter)) return fail("--quit-after needs seconds of 0 or more, got '" + value + "'");
+            if (!ParseSeconds(value, o.quitAfter))
+                return fail("--quit-after needs seconds of 0 or more, got '" + value + "'");
         } else if (flag == "--test-build") {
             o.testBuild = true;
         } else if (flag == "--fullscreen") {

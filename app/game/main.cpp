@@ -63,7 +63,8 @@ void Back() {
             return;
         }
     if (ShopManager* shop = ShopManager::Instance())
-        if (shop->home && shop->home->interactable && shop->home->isActiveAndEnabled()) shop->home->onClick.Invoke();
+        if (shop->home && shop->home->interactable && shop->home->isActiveAndEnabled())
+            shop->home->onClick.Invoke();
 }
 
 void QuietLog() {
@@ -157,13 +158,15 @@ int main(int argc, char** argv) {
         app.beforeFrame = [&](double now) {
             if (options->quitAfter >= 0.0 && now >= options->quitAfter - 1e-6) app.Quit();
             if (script)
-                for (const SDL_Event& e : script->TakeDue(now)) app.HandleEvent(e);
+                for (const SDL_Event& e : script->TakeDue(now))
+                    app.HandleEvent(e);
         };
         size_t nextShot = 0;
         std::sort(options->screenshots.begin(), options->screenshots.end(),
                   [](const Screenshot& a, const Screenshot& b) { return a.seconds < b.seconds; });
         app.afterRender = [&](double now) {
-            while (nextShot < options->screenshots.size() && options->screenshots[nextShot].seconds <= now + 1e-6) {
+            while (nextShot < options->screenshots.size() &&
+                   options->screenshots[nextShot].seconds <= now + 1e-6) {
                 const Screenshot& shot = options->screenshots[nextShot++];
                 std::vector<unsigned char> rgba;
                 int w = 0, h = 0;
@@ -180,7 +183,9 @@ int main(int argc, char** argv) {
         const long frames = app.Run();
 
         const double startupMs =
-            frames > 0 ? std::chrono::duration<double, std::milli>(app.firstFrameShown() - kProcessStart).count() : 0.0;
+            frames > 0
+                ? std::chrono::duration<double, std::milli>(app.firstFrameShown() - kProcessStart).count()
+                : 0.0;
         tf::Log::Info("First frame shown " + std::to_string(startupMs) + " ms after start");
         if (options->fps) {
             std::vector<float> times = app.frameTimes();

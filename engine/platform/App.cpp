@@ -25,7 +25,8 @@ void App::ApplyScreen(Scene& scene, bool everything) {
     const glm::vec2 size(drawable);
     for (Canvas* canvas : scene.FindAll<Canvas>(true))
         if (canvas->isRootCanvas() && canvas->screenSize() != size) canvas->SetScreenSize(size);
-    for (Camera* camera : scene.FindAll<Camera>(true)) camera->aspect = size.x / size.y;
+    for (Camera* camera : scene.FindAll<Camera>(true))
+        camera->aspect = size.x / size.y;
 }
 
 void App::OnSceneChanged() {
@@ -122,7 +123,8 @@ long App::Run() {
             last = Clock::now();
             continue;
         }
-        while (SDL_PollEvent(&event)) HandleEvent(event);
+        while (SDL_PollEvent(&event))
+            HandleEvent(event);
         if (quit_) break;
         const Clock::time_point workStart = Clock::now();
 
@@ -147,7 +149,8 @@ long App::Run() {
             }
         }
         last = frameStart;
-        for (int i = 0; i < steps; ++i) Tick();
+        for (int i = 0; i < steps; ++i)
+            Tick();
 
         Scene* scene = scenes_.currentScene();
         if (!scene) break;

@@ -39,7 +39,8 @@ glm::vec2 InputRouter::TouchToScreen(glm::vec2 normalized) const {
 }
 
 glm::ivec2 InputRouter::steering() const {
-    return {((held_ & Right) ? 1 : 0) - ((held_ & Left) ? 1 : 0), ((held_ & Up) ? 1 : 0) - ((held_ & Down) ? 1 : 0)};
+    return {((held_ & Right) ? 1 : 0) - ((held_ & Left) ? 1 : 0),
+            ((held_ & Up) ? 1 : 0) - ((held_ & Down) ? 1 : 0)};
 }
 
 bool InputRouter::HandleEvent(const SDL_Event& event) {
@@ -47,7 +48,8 @@ bool InputRouter::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return false;
             if (!ui) return true;
             const glm::vec2 p = WindowToScreen({float(event.button.x), float(event.button.y)});
             if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -72,7 +74,8 @@ bool InputRouter::HandleEvent(const SDL_Event& event) {
             const std::int64_t finger = event.tfinger.fingerId;
             if (event.type == SDL_FINGERDOWN) {
                 int id = 1;
-                while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
+                while (std::any_of(fingers_.begin(), fingers_.end(),
+                                   [id](const auto& f) { return f.second == id; }))
                     ++id;
                 fingers_[finger] = id;
                 if (ui) ui->PointerDown(p, id);
@@ -109,15 +112,32 @@ bool InputRouter::HandleKey(const SDL_Event& event, bool down) {
 
     unsigned bit = 0;
     switch (key) {
-        case SDL_SCANCODE_LEFT: bit = Left; break;
-        case SDL_SCANCODE_RIGHT: bit = Right; break;
-        case SDL_SCANCODE_UP: bit = Up; break;
-        case SDL_SCANCODE_DOWN: bit = Down; break;
-        case SDL_SCANCODE_A: bit = typing ? 0u : unsigned(Left); break;
-        case SDL_SCANCODE_D: bit = typing ? 0u : unsigned(Right); break;
-        case SDL_SCANCODE_W: bit = typing ? 0u : unsigned(Up); break;
-        case SDL_SCANCODE_S: bit = typing ? 0u : unsigned(Down); break;
-        default: break;
+        case SDL_SCANCODE_LEFT:
+            bit = Left;
+            break;
+        case SDL_SCANCODE_RIGHT:
+            bit = Right;
+            break;
+        case SDL_SCANCODE_UP:
+            bit = Up;
+            break;
+        case SDL_SCANCODE_DOWN:
+            bit = Down;
+            break;
+        case SDL_SCANCODE_A:
+            bit = typing ? 0u : unsigned(Left);
+            break;
+        case SDL_SCANCODE_D:
+            bit = typing ? 0u : unsigned(Right);
+            break;
+        case SDL_SCANCODE_W:
+            bit = typing ? 0u : unsigned(Up);
+            break;
+        case SDL_SCANCODE_S:
+            bit = typing ? 0u : unsigned(Down);
+            break;
+        default:
+            break;
     }
     if (bit) {
         if (repeat) return true;

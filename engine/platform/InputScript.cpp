@@ -16,12 +16,18 @@ struct KeyName {
     SDL_Keycode keycode;
 };
 constexpr KeyName kKeys[] = {
-    {"space", SDL_SCANCODE_SPACE, SDLK_SPACE},   {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
-    {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}, {"back", SDL_SCANCODE_AC_BACK, SDLK_AC_BACK},
-    {"left", SDL_SCANCODE_LEFT, SDLK_LEFT},      {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
-    {"up", SDL_SCANCODE_UP, SDLK_UP},            {"down", SDL_SCANCODE_DOWN, SDLK_DOWN},
-    {"w", SDL_SCANCODE_W, SDLK_w},               {"a", SDL_SCANCODE_A, SDLK_a},
-    {"s", SDL_SCANCODE_S, SDLK_s},               {"d", SDL_SCANCODE_D, SDLK_d},
+    {"space", SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {"back", SDL_SCANCODE_AC_BACK, SDLK_AC_BACK},
+    {"left", SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {"up", SDL_SCANCODE_UP, SDLK_UP},
+    {"down", SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {"w", SDL_SCANCODE_W, SDLK_w},
+    {"a", SDL_SCANCODE_A, SDLK_a},
+    {"s", SDL_SCANCODE_S, SDLK_s},
+    {"d", SDL_SCANCODE_D, SDLK_d},
 };
 
 bool ParseDouble(const std::string& word, double& out) {
@@ -85,7 +91,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         ++number;
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        for (std::string word; words >> word;)
+            w.push_back(word);
         if (w.empty() || w[0][0] == '#') continue;
         Step step;
         step.line = number;
@@ -94,13 +101,17 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         if (w.size() < 2) return fail("an action is missing after the time");
         const std::string& action = w[1];
         if (action == "press" || action == "drag" || action == "release") {
-            step.action = action == "press" ? Action::Press : action == "drag" ? Action::Drag : Action::Release;
+            step.action = action == "press"  ? Action::Press
+                          : action == "drag" ? Action::Drag
+                                             : Action::Release;
             double x = 0, y = 0;
             if (w.size() != 4 || !ParseDouble(w[2], x) || !ParseDouble(w[3], y))
                 return fail(action + " needs a window position X Y");
             step.position = {static_cast<float>(x), static_cast<float>(y)};
         } else if (action == "key" || action == "keydown" || action == "keyup") {
-            step.action = action == "key" ? Action::Key : action == "keydown" ? Action::KeyDown : Action::KeyUp;
+            step.action = action == "key"       ? Action::Key
+                          : action == "keydown" ? Action::KeyDown
+                                                : Action::KeyUp;
             if (w.size() != 3) return fail(action + " needs one key name");
             if (!KeyByName(w[2], step.scancode, step.keycode))
                 return fail("unknown key '" + w[2] +
@@ -136,9 +147,15 @@ std::vector<SDL_Event> InputScript::TakeDue(double gameSeconds) {
                 events.push_back(KeyEvent(step, true));
                 events.push_back(KeyEvent(step, false));
                 break;
-            case Action::KeyDown: events.push_back(KeyEvent(step, true)); break;
-            case Action::KeyUp: events.push_back(KeyEvent(step, false)); break;
-            default: events.push_back(MouseEvent(step)); break;
+            case Action::KeyDown:
+                events.push_back(KeyEvent(step, true));
+                break;
+            case Action::KeyUp:
+                events.push_back(KeyEvent(step, false));
+                break;
+            default:
+                events.push_back(MouseEvent(step));
+                break;
         }
     }
     return events;

@@ -27,6 +27,7 @@
 #include "game/board/RotateFollow.h"
 #include "game/characters/CameraFollow.h"
 #include "game/characters/EnemySpawn.h"
+#include "game/content/ArenaFit.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
 #include "game/content/HintBounce.h"
@@ -188,23 +189,30 @@ tf::Template TileTemplate() {
 
 HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name, const glm::vec4& color) {
     GameObject& frame = Child(scene, name, parent);
-    // Low rounded walls around the largest board (6 x 6), centred one step towards -z.
+    // Low rounded walls around the board, centred one step towards -z; ArenaFit sizes them to each level.
     const float half = 3.0f * kStep + 0.6f;
     const glm::vec3 centre(0.0f, kBoardY - 0.3f, -kStep);
+    auto& fit = frame.AddComponent<ArenaFit>();
+    fit.step = kStep;
+    fit.centreZ = centre.z;
+    fit.height = centre.y;
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side < 2;
         const float sign = side % 2 == 0 ? 1.0f : -1.0f;
         GameObject& wall = Child(scene, "Wall", &frame.transform(),
                                  centre + (alongX ? glm::vec3(0, 0, sign * half) : glm::vec3(sign * half, 0, 0)));
-        Mesh(wall, MeshKind::RoundedCube, color, alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
+        fit.walls[side] = &Mesh(wall, MeshKind::RoundedCube, color,
+                                alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
     }
-    // The header: a post at the back with a big white board that shows the target.
-    GameObject& header = Child(scene, "Header", &frame.transform(), centre + glm::vec3(0.0f, 0.0f, half + 1.6f));
+    // The header: a post at the back with a big white board. The header turns its +z side to the
+    // player, so the target picture sits on that side, facing out.
+    GameObject& header = Child(scene, "Header", &frame.transform(), centre + glm::vec3(0.0f, 0.3f, half + 1.6f));
+    fit.header = &header.transform();
     GameObject& post = Child(scene, "Post", &header.transform(), {0, 2.0f, 0});
     Mesh(post, MeshKind::Cylinder, color, {0.35f, 4.0f, 0.35f});
     GameObject& board = Child(scene, "Board", &header.transform(), {0, 5.0f, 0});
     Mesh(board, MeshKind::RoundedCube, glm::vec4(1.0f), {3.6f, 3.6f, 0.4f});
-    GameObject& target = Child(scene, "TargetEmoji", &board.transform(), {0, 0, -0.22f});
+    GameObject& target = Child(scene, "TargetEmoji", &board.transform(), {0, 0, 0.22f});
     target.transform().SetLocalRotation(tf::YawDegrees(180.0f));
     auto& targetRenderer = Mesh(target, MeshKind::Quad, glm::vec4(1.0f), glm::vec3(3.0f));
     target.SetActive(false);
@@ -383,10 +391,10 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     Label(shopLabel, "SHOP", 52.0f);
 
     GameObject& gameplay = Panel(scene, "UiGameplay", root);
-    GameObject& countdown = Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -470}, {560, 420});
+    GameObject& countdown = Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -590}, {560, 420});
     auto& countText = Label(countdown, "3", 340.0f, "headline", 30.0f);
     countdown.SetActive(false);
-    GameObject& tutorial = Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -760},
+    GameObject& tutorial = Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -890},
                                   {980, 200});
     Label(tutorial, "Move onto the tile with the target!", 68.0f);
     tutorial.SetActive(false);
@@ -439,20 +447,12 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     auto& go = MakeButton(scene, "Go", &selector.transform(), {1.0f, 0.5f}, {-110, 0}, {200, 120}, "GO", green);
     go.onClick.AddPersistentListener([&ui] { ui.LoadLevelFromTextField(); });
 
-    // The win and lose screens (their contents come with the result screens).
+    // The win and lose screens' roots; BuildResultScreens fills them.
     GameObject& win = Panel(scene, "WinPanel", root);
     Picture(win, nullptr, Rgb(0x0B0B20, 0.45f), true);
-    GameObject& winGlow = Widget(scene, "Glow", &win.transform(), {0.5f, 0.5f}, {0, 560}, {1000, 1000});
-    Picture(winGlow, tf::MakeTexture("ui:glow"), Rgb(0xFFE27A, 0.55f), false);
-    GameObject& winCaption = Widget(scene, "Caption", &win.transform(), {0.5f, 0.5f}, {0, 560}, {940, 220});
-    Label(winCaption, "YOU WIN!", 160.0f);
     win.SetActive(false);
     GameObject& lose = Panel(scene, "LosePanel", root);
     Picture(lose, nullptr, Rgb(0x0B0B20, 0.55f), true);
-    GameObject& loseCaption = Widget(scene, "Caption", &lose.transform(), {0.5f, 0.5f}, {0, 420}, {940, 420});
-    Label(loseCaption, "😢\nYOU FELL!", 150.0f);
-    auto& retry = MakeButton(scene, "Retry", &lose.transform(), {0.5f, 0.5f}, {0, -320}, {620, 220}, "RETRY", green);
-    retry.onClick.AddPersistentListener([&ui] { ui.ResetLevel(); });
     lose.SetActive(false);
 
     // The shared message popup, above everything: a white card on a dimmed backdrop, the title on a

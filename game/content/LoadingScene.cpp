@@ -23,8 +23,8 @@ glm::vec4 Rgb(int hex, float alpha = 1.0f) {
 }
 
 // Rectangles in reference pixels of the 1080x1920 canvas.
-GameObject& Element(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                    glm::vec2 position, glm::vec2 size) {
+GameObject& Element(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchorMin,
+                    glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size) {
     GameObject& o = scene.CreateObject(name, parent);
     auto& r = o.AddComponent<RectTransform>();
     r.SetAnchors(anchorMin, anchorMax);
@@ -34,8 +34,8 @@ GameObject& Element(Scene& scene, const std::string& name, Transform* parent, gl
     return o;
 }
 
-GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 position,
-                   glm::vec2 size) {
+GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size) {
     return Element(scene, name, parent, anchor, anchor, position, size);
 }
 
@@ -80,8 +80,8 @@ LoadingRefs BuildLoadingScene(Scene& scene, glm::vec2 screenSize) {
     // Three tiles of the board, the middle one showing the target.
     const char* const tileEmoji[] = {"🍎", "🎯", "⭐"};
     for (int i = 0; i < 3; ++i) {
-        GameObject& tile = Widget(scene, "Tile", root, {0.5f, 0.5f}, {(i - 1) * 260.0f, 420.0f + (i == 1 ? 40.0f : 0.0f)},
-                                  {220, 220});
+        GameObject& tile = Widget(scene, "Tile", root, {0.5f, 0.5f},
+                                  {(i - 1) * 260.0f, 420.0f + (i == 1 ? 40.0f : 0.0f)}, {220, 220});
         Picture(tile, "ui:button", Rgb(i == 1 ? 0xFAF0D6 : 0xBFE3FF));
         GameObject& picture = Widget(scene, "Emoji", &tile.transform(), {0.5f, 0.5f}, {0, 12}, {150, 150});
         Picture(picture, std::string("emoji:") + tileEmoji[i], glm::vec4(1.0f));

@@ -14,7 +14,8 @@ void LoadingSpinner::Update() {
     seconds_ += scene().clock().deltaTime();
     if (spinner) {
         const float degrees = std::fmod(seconds_ * degreesPerSecond, 360.0f);
-        spinner->transform().SetLocalRotation(glm::angleAxis(glm::radians(-degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+        spinner->transform().SetLocalRotation(
+            glm::angleAxis(glm::radians(-degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
     }
     if (bar) bar->fillAmount = fillSeconds > 0.0f ? std::min(1.0f, seconds_ / fillSeconds) : 1.0f;
 }

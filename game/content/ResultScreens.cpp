@@ -139,12 +139,6 @@ MessagePopup& MakePopup(Scene& scene, const std::string& name, Transform* parent
     return popup;
 }
 
-// The placeholders the game screen starts with make way for the real contents.
-void ClearChildren(Scene& scene, GameObject& o) {
-    while (!o.transform().children().empty())
-        scene.DestroyImmediate(&o.transform().children().back()->gameObject());
-}
-
 // The win screen's skins, in the catalogue's reward order, with the previews and 3D figures.
 struct RewardSkins {
     std::vector<DataGetSkin> bar;
@@ -425,11 +419,9 @@ ResultScreensRefs BuildResultScreens(Scene& scene, tf::Canvas& canvas, ContentSt
     ResultScreensRefs refs;
     CoinPoints points;
     if (ui.WinPanel) {
-        ClearChildren(scene, *ui.WinPanel);
         refs.win = &BuildWin(scene, *ui.WinPanel, store, refs, points);
     }
     if (ui.LosePanel) {
-        ClearChildren(scene, *ui.LosePanel);
         refs.lose = &BuildLose(scene, *ui.LosePanel);
     }
     if (ui.UiMenu) refs.strip = &BuildStrip(scene, *ui.UiMenu);

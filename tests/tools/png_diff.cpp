@@ -25,7 +25,9 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> rgba{nullptr, stbi_image_free};
-    const unsigned char* At(int x, int y) const { return rgba.get() + (static_cast<size_t>(y) * width + x) * 4; }
+    const unsigned char* At(int x, int y) const {
+        return rgba.get() + (static_cast<size_t>(y) * width + x) * 4;
+    }
 };
 
 bool Load(const char* path, Picture& out) {
@@ -86,8 +88,8 @@ int Differ(int argc, char** argv) {
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 48) ++changed;
         }
     const double fraction = total ? double(changed) / total : 0.0;
-    std::printf("%s vs %s in [%.2f %.2f %.2f %.2f]: %.1f%% of the pixels differ (need %.1f%%)\n", argv[2], argv[3],
-                r[0], r[1], r[2], r[3], fraction * 100.0, minFraction * 100.0);
+    std::printf("%s vs %s in [%.2f %.2f %.2f %.2f]: %.1f%% of the pixels differ (need %.1f%%)\n", argv[2],
+                argv[3], r[0], r[1], r[2], r[3], fraction * 100.0, minFraction * 100.0);
     return fraction >= minFraction ? 0 : 1;
 }
 

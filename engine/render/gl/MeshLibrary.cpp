@@ -20,7 +20,7 @@ glm::vec3 Surface(const MeshVertex& v, bool rounded) {
 }
 
 class Builder {
-public:
+  public:
     explicit Builder(bool rounded) { mesh_.rounded = rounded; }
 
     std::uint16_t Add(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
@@ -49,7 +49,9 @@ public:
     void Grid(std::uint16_t first, int rows, int columns) {
         for (int r = 0; r + 1 < rows; ++r)
             for (int c = 0; c + 1 < columns; ++c) {
-                const auto at = [&](int rr, int cc) { return static_cast<std::uint16_t>(first + rr * columns + cc); };
+                const auto at = [&](int rr, int cc) {
+                    return static_cast<std::uint16_t>(first + rr * columns + cc);
+                };
                 Quad(at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c + 1));
             }
     }
@@ -57,7 +59,7 @@ public:
     std::uint16_t Count() const { return static_cast<std::uint16_t>(mesh_.vertices.size()); }
     MeshData Take() { return std::move(mesh_); }
 
-private:
+  private:
     MeshData mesh_;
 };
 
@@ -65,8 +67,9 @@ struct Face {
     glm::vec3 n, t1, t2;  // cross(t1, t2) == n
 };
 constexpr Face kFaces[6] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 
 MeshData BuildCube() {
@@ -83,28 +86,28 @@ MeshData BuildCube() {
 
 // Each face carries its flat middle, half of each edge's bevel and its share of the corners
 // (a cube-sphere split of the rounding), so neighbouring faces meet on shared positions.
-MeshData BuildRoundedCube() {
-    constexpr int kSteps = 2;  // bevel segments per half edge (45 degrees)
-    constexpr int kLines = 2 * kSteps + 2;
+MeshData BuildRoundedCube(bool low) {
+    const int steps = low ? 1 : 2;  // bevel segments per half edge (45 degrees)
+    const int lines = 2 * steps + 2;
     Builder b(true);
-    float tangent[kLines];
-    float corner[kLines];
-    for (int j = 0; j < kLines; ++j) {
-        const bool negative = j <= kSteps;
-        const float angle = negative ? -0.25f * kPi * float(kSteps - j) / kSteps
-                                     : 0.25f * kPi * float(j - kSteps - 1) / kSteps;
+    float tangent[8];
+    float corner[8];
+    for (int j = 0; j < lines; ++j) {
+        const bool negative = j <= steps;
+        const float angle =
+            negative ? -0.25f * kPi * float(steps - j) / steps : 0.25f * kPi * float(j - steps - 1) / steps;
         tangent[j] = std::tan(angle);
         corner[j] = negative ? -0.5f : 0.5f;
     }
     for (const Face& f : kFaces) {
         const std::uint16_t first = b.Count();
-        for (int i = 0; i < kLines; ++i)
-            for (int j = 0; j < kLines; ++j) {
+        for (int i = 0; i < lines; ++i)
+            for (int j = 0; j < lines; ++j) {
                 const glm::vec3 n = f.n + tangent[i] * f.t1 + tangent[j] * f.t2;
                 const glm::vec3 c = 0.5f * f.n + corner[i] * f.t1 + corner[j] * f.t2;
-                b.Add(c, n, {float(j) / (kLines - 1), 1.0f - float(i) / (kLines - 1)});
+                b.Add(c, n, {float(j) / (lines - 1), 1.0f - float(i) / (lines - 1)});
             }
-        b.Grid(first, kLines, kLines);
+        b.Grid(first, lines, lines);
     }
     return b.Take();
 }
@@ -113,33 +116,34 @@ glm::vec3 Ring(float phi, float theta) {
     return {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
 }
 
-MeshData BuildSphere() {
-    constexpr int kStacks = 9, kSlices = 14;
+MeshData BuildSphere(bool low) {
+    const int stacks = low ? 6 : 9, slices = low ? 10 : 14;
     Builder b(false);
-    for (int i = 0; i <= kStacks; ++i)
-        for (int j = 0; j <= kSlices; ++j) {
-            const glm::vec3 n = Ring(kPi * i / kStacks, 2.0f * kPi * j / kSlices);
-            b.Add(0.5f * n, n, {float(j) / kSlices, float(i) / kStacks});
+    for (int i = 0; i <= stacks; ++i)
+        for (int j = 0; j <= slices; ++j) {
+            const glm::vec3 n = Ring(kPi * i / stacks, 2.0f * kPi * j / slices);
+            b.Add(0.5f * n, n, {float(j) / slices, float(i) / stacks});
         }
-    b.Grid(0, kStacks + 1, kSlices + 1);
+    b.Grid(0, stacks + 1, slices + 1);
     return b.Take();
 }
 
 // Two hemispheres hanging from the ends of the inner segment, joined by the side between
 // the two equator rings.
-MeshData BuildCapsule() {
-    constexpr int kHalfStacks = 4, kSlices = 14;
+MeshData BuildCapsule(bool low) {
+    const int halfStacks = low ? 3 : 4, slices = low ? 10 : 14;
     Builder b(true);
-    const int rings = 2 * (kHalfStacks + 1);
+    const int rings = 2 * (halfStacks + 1);
     for (int r = 0; r < rings; ++r) {
-        const bool top = r <= kHalfStacks;
-        const float phi = top ? 0.5f * kPi * r / kHalfStacks : 0.5f * kPi * (1.0f + float(r - kHalfStacks - 1) / kHalfStacks);
-        for (int j = 0; j <= kSlices; ++j) {
-            const glm::vec3 n = Ring(phi, 2.0f * kPi * j / kSlices);
-            b.Add({0.0f, top ? 0.5f : -0.5f, 0.0f}, n, {float(j) / kSlices, float(r) / (rings - 1)});
+        const bool top = r <= halfStacks;
+        const float phi =
+            top ? 0.5f * kPi * r / halfStacks : 0.5f * kPi * (1.0f + float(r - halfStacks - 1) / halfStacks);
+        for (int j = 0; j <= slices; ++j) {
+            const glm::vec3 n = Ring(phi, 2.0f * kPi * j / slices);
+            b.Add({0.0f, top ? 0.5f : -0.5f, 0.0f}, n, {float(j) / slices, float(r) / (rings - 1)});
         }
     }
-    b.Grid(0, rings, kSlices + 1);
+    b.Grid(0, rings, slices + 1);
     return b.Take();
 }
 
@@ -155,42 +159,44 @@ void Disc(Builder& b, float y, float sign, int slices) {
         b.Triangle(centre, static_cast<std::uint16_t>(first + j), static_cast<std::uint16_t>(first + j + 1));
 }
 
-MeshData BuildCylinder() {
-    constexpr int kSlices = 24;
+MeshData BuildCylinder(bool low) {
+    const int slices = low ? 10 : 24;
     Builder b(false);
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j <= kSlices; ++j) {
-            const float t = 2.0f * kPi * j / kSlices;
+        for (int j = 0; j <= slices; ++j) {
+            const float t = 2.0f * kPi * j / slices;
             const glm::vec3 n(std::cos(t), 0.0f, std::sin(t));
-            b.Add(0.5f * n + glm::vec3(0.0f, i == 0 ? 0.5f : -0.5f, 0.0f), n, {float(j) / kSlices, float(i)});
+            b.Add(0.5f * n + glm::vec3(0.0f, i == 0 ? 0.5f : -0.5f, 0.0f), n, {float(j) / slices, float(i)});
         }
-    b.Grid(0, 2, kSlices + 1);
-    Disc(b, 0.5f, 1.0f, kSlices);
-    Disc(b, -0.5f, -1.0f, kSlices);
+    b.Grid(0, 2, slices + 1);
+    Disc(b, 0.5f, 1.0f, slices);
+    Disc(b, -0.5f, -1.0f, slices);
     return b.Take();
 }
 
-MeshData BuildCone() {
-    constexpr int kSlices = 24;
+MeshData BuildCone(bool low) {
+    const int slices = low ? 10 : 24;
     Builder b(false);
-    for (int j = 0; j < kSlices; ++j) {
-        const float t0 = 2.0f * kPi * j / kSlices, t1 = 2.0f * kPi * (j + 1) / kSlices, tm = 0.5f * (t0 + t1);
+    for (int j = 0; j < slices; ++j) {
+        const float t0 = 2.0f * kPi * j / slices, t1 = 2.0f * kPi * (j + 1) / slices, tm = 0.5f * (t0 + t1);
         // Side normal of a cone of radius 0.5 and height 1.
         const auto normal = [](float t) { return glm::vec3(std::cos(t), 0.5f, std::sin(t)); };
         const std::uint16_t apex = b.Add({0.0f, 0.5f, 0.0f}, normal(tm), {0.5f, 0.0f});
-        const std::uint16_t a = b.Add({0.5f * std::cos(t0), -0.5f, 0.5f * std::sin(t0)}, normal(t0), {float(j) / kSlices, 1.0f});
-        const std::uint16_t c =
-            b.Add({0.5f * std::cos(t1), -0.5f, 0.5f * std::sin(t1)}, normal(t1), {float(j + 1) / kSlices, 1.0f});
+        const std::uint16_t a =
+            b.Add({0.5f * std::cos(t0), -0.5f, 0.5f * std::sin(t0)}, normal(t0), {float(j) / slices, 1.0f});
+        const std::uint16_t c = b.Add({0.5f * std::cos(t1), -0.5f, 0.5f * std::sin(t1)}, normal(t1),
+                                      {float(j + 1) / slices, 1.0f});
         b.Triangle(apex, a, c);
     }
-    Disc(b, -0.5f, -1.0f, kSlices);
+    Disc(b, -0.5f, -1.0f, slices);
     return b.Take();
 }
 
 MeshData BuildPlane() {
     Builder b(false);
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) b.Add({j - 0.5f, 0.0f, 0.5f - i}, {0, 1, 0}, {float(j), float(i)});
+        for (int j = 0; j < 2; ++j)
+            b.Add({j - 0.5f, 0.0f, 0.5f - i}, {0, 1, 0}, {float(j), float(i)});
     b.Grid(0, 2, 2);
     return b.Take();
 }
@@ -199,23 +205,33 @@ MeshData BuildQuad() {
     Builder b(false);
     // Row 0 is the picture's top (+y); +x is the viewer's right when looking along +z.
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) b.Add({j - 0.5f, 0.5f - i, 0.0f}, {0, 0, -1}, {float(j), float(i)});
+        for (int j = 0; j < 2; ++j)
+            b.Add({j - 0.5f, 0.5f - i, 0.0f}, {0, 0, -1}, {float(j), float(i)});
     b.Grid(0, 2, 2);
     return b.Take();
 }
 
 }  // namespace
 
-MeshData MeshLibrary::Build(MeshKind kind) {
+MeshData MeshLibrary::Build(MeshKind kind, Detail detail) {
+    const bool low = detail == Detail::Low;
     switch (kind) {
-        case MeshKind::Cube: return BuildCube();
-        case MeshKind::RoundedCube: return BuildRoundedCube();
-        case MeshKind::Sphere: return BuildSphere();
-        case MeshKind::Capsule: return BuildCapsule();
-        case MeshKind::Cylinder: return BuildCylinder();
-        case MeshKind::Plane: return BuildPlane();
-        case MeshKind::Quad: return BuildQuad();
-        case MeshKind::Cone: return BuildCone();
+        case MeshKind::Cube:
+            return BuildCube();
+        case MeshKind::RoundedCube:
+            return BuildRoundedCube(low);
+        case MeshKind::Sphere:
+            return BuildSphere(low);
+        case MeshKind::Capsule:
+            return BuildCapsule(low);
+        case MeshKind::Cylinder:
+            return BuildCylinder(low);
+        case MeshKind::Plane:
+            return BuildPlane();
+        case MeshKind::Quad:
+            return BuildQuad();
+        case MeshKind::Cone:
+            return BuildCone(low);
     }
     return BuildCube();
 }
@@ -227,7 +243,8 @@ float MeshLibrary::BevelRadius(const glm::vec3& meshScale) {
 
 glm::vec3 MeshLibrary::RoundFactors(MeshKind kind, const glm::vec3& meshScale) {
     const glm::vec3 s = glm::max(glm::abs(meshScale), glm::vec3(1e-6f));
-    if (kind == MeshKind::RoundedCube) return glm::min(glm::vec3(BevelRadius(meshScale)) / s, glm::vec3(0.5f));
+    if (kind == MeshKind::RoundedCube)
+        return glm::min(glm::vec3(BevelRadius(meshScale)) / s, glm::vec3(0.5f));
     if (kind == MeshKind::Capsule) {
         // Caps as round as the capsule is thick; a capsule shorter than thick is a squashed ball.
         const float thickness = 0.5f * (s.x + s.z);
@@ -237,9 +254,10 @@ glm::vec3 MeshLibrary::RoundFactors(MeshKind kind, const glm::vec3& meshScale) {
 }
 
 MeshLibrary::MeshLibrary() {
-    for (int k = 0; k < kKindCount; ++k) {
-        const MeshData data = Build(static_cast<MeshKind>(k));
-        GpuMesh& m = meshes_[static_cast<std::size_t>(k)];
+    for (int i = 0; i < 2 * kKindCount; ++i) {
+        const MeshData data =
+            Build(static_cast<MeshKind>(i % kKindCount), i < kKindCount ? Detail::Full : Detail::Low);
+        GpuMesh& m = meshes_[static_cast<std::size_t>(i)];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vertexBuffer);
         glGenBuffers(1, &m.indexBuffer);
@@ -248,16 +266,19 @@ MeshLibrary::MeshLibrary() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
         m.indexCount = static_cast<int>(data.indices.size());
     }
     glBindVertexArray(0);

@@ -34,9 +34,11 @@ struct MeshData {
 /// the cube -0.5..0.5 (capsule and cylinder along y, cone apex at +y, plane facing +y, quad
 /// facing -z so a camera looking along +z sees its picture upright), scaled by meshScale.
 class MeshLibrary {
-public:
+  public:
+    /// Tessellation: Full for what the camera sees up close, Low for small things and shadows.
+    enum class Detail { Full, Low };
     /// The mesh of a kind, on the CPU.
-    static MeshData Build(MeshKind kind);
+    static MeshData Build(MeshKind kind, Detail detail = Detail::Full);
     /// Rounding radius over the mesh's size per axis for a mesh of this kind and meshScale; zero
     /// for meshes that are not rounded. RoundedCube bevels keep about `bevel` world units.
     static glm::vec3 RoundFactors(MeshKind kind, const glm::vec3& meshScale);
@@ -58,12 +60,14 @@ public:
     MeshLibrary(const MeshLibrary&) = delete;
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
-    const GpuMesh& Get(MeshKind kind) const { return meshes_[static_cast<std::size_t>(kind)]; }
+    const GpuMesh& Get(MeshKind kind, Detail detail = Detail::Full) const {
+        return meshes_[static_cast<std::size_t>(kind) + (detail == Detail::Low ? kKindCount : 0)];
+    }
 
     static constexpr int kKindCount = 8;
 
-private:
-    std::array<GpuMesh, kKindCount> meshes_{};
+  private:
+    std::array<GpuMesh, 2 * kKindCount> meshes_{};
 };
 
 }  // namespace tf

@@ -75,7 +75,9 @@ bool ShaderProgram::Build(const std::string& name, const char* vertexSource, con
     return true;
 }
 
-void ShaderProgram::Use() const { glUseProgram(id_); }
+void ShaderProgram::Use() const {
+    glUseProgram(id_);
+}
 
 int ShaderProgram::Uniform(const char* name) {
     if (!id_) return -1;

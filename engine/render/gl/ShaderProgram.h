@@ -8,7 +8,7 @@ namespace tf {
 /// A linked GLSL ES program. Compile and link errors go to the log with the program's name and
 /// the driver's message; a failed program stays invalid (id 0) and draws nothing.
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
@@ -25,7 +25,7 @@ public:
     /// Location of a uniform, looked up once and cached; -1 when the program has none of that name.
     int Uniform(const char* name);
 
-private:
+  private:
     unsigned id_ = 0;
     std::string name_;
     std::unordered_map<std::string, int> uniforms_;

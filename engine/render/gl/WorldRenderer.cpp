@@ -27,7 +27,14 @@ constexpr float kReceiveShadows = 1.0f;
 constexpr float kUnlit = 2.0f;
 constexpr float kSoftDisc = 4.0f;
 
-constexpr int kInstanceAttribute = 3;  // locations 3..8: matrix columns, colour, rounding + flags
+constexpr int kInstanceAttribute = 3;
+// Bounding radius under which a mesh is drawn from its coarse version, world units.
+constexpr float kSmallRadius = 0.15f;
+
+const MeshLibrary::GpuMesh& MeshOf(const MeshLibrary& meshes, int index) {
+    return meshes.Get(static_cast<MeshKind>(index % MeshLibrary::kKindCount),
+                      index < MeshLibrary::kKindCount ? MeshLibrary::Detail::Full : MeshLibrary::Detail::Low);
+}  // locations 3..8: matrix columns, colour, rounding + flags
 
 const char* const kInstanceInputs = R"(
 layout(location = 0) in vec3 a_position;
@@ -88,17 +95,24 @@ void main() {
     } else {
         vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
         // A soft rim from the sky keeps dark sides from going flat.
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+        float edge = 1.0 - max(dot(n, toEye), 0.0);
+        float rim = edge * edge * edge * 0.12;
         v_light = ambient + rim;
         v_sun = u_sunColor * max(ndl, 0.0);
-        v_spec = ndl > 0.0 ? pow(max(dot(n, normalize(u_sunDir + toEye)), 0.0), 28.0) * 0.16 : 0.0;
+        // Specular power 32 by squaring: pow() is costly in a software vertex pipeline.
+        float h = max(dot(n, normalize(u_sunDir + toEye)), 0.0);
+        h *= h;
+        h *= h;
+        h *= h;
+        h *= h;
+        v_spec = ndl > 0.0 ? h * h * 0.16 : 0.0;
     }
     // Offset along the normal (more at grazing sun) keeps surfaces from shadowing themselves.
     v_shadowPos = u_lightViewProj * vec4(world.xyz + n * (0.05 + 0.12 * (1.0 - max(ndl, 0.0))), 1.0);
     // The void: below the board everything sinks into a dark indigo that blackens with distance.
     float below = clamp((u_void.x - world.y) / u_void.y, 0.0, 1.0);
     float dist = length(u_cameraPos - world.xyz);
-    v_fog = vec4(mix(u_voidNear, u_voidFar, clamp((dist - 20.0) / 50.0, 0.0, 1.0)),
+    v_fog = vec4(mix(u_voidNear, u_voidFar, clamp((dist - 22.0) / 30.0, 0.0, 1.0)),
                  smoothstep(0.0, 1.0, below) * 0.94);
     v_uv = a_uv;
     v_color = i_color;
@@ -220,7 +234,8 @@ Instance MakeInstance(const glm::mat4& m, const glm::vec4& color, const glm::vec
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
     const glm::mat4 t = glm::transpose(vp);
     std::array<glm::vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
+    for (glm::vec4& plane : p)
+        plane /= glm::length(glm::vec3(plane));
     return p;
 }
 
@@ -241,8 +256,8 @@ struct WorldRenderer::Impl {
     bool ok = false;
 
     struct LitUniforms {
-        int viewProj, texture, textured, shadowMap, shadows, lightViewProj, shadowTexel, shadowStrength, sunDir,
-            sunColor, skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
+        int viewProj, texture, textured, shadowMap, shadows, lightViewProj, shadowTexel, shadowStrength,
+            sunDir, sunColor, skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
     };
     // The opaque and the blended variant of the lit shader.
     struct LitPass {
@@ -252,11 +267,11 @@ struct WorldRenderer::Impl {
             const std::string fragment = std::string("#version 300 es\n") + defines + kLitFragment;
             if (!program.Build(name, kLitVertex.c_str(), fragment.c_str())) return false;
             ShaderProgram& p = program;
-            u = {p.Uniform("u_viewProj"),      p.Uniform("u_texture"),        p.Uniform("u_textured"),
-                 p.Uniform("u_shadowMap"),     p.Uniform("u_shadows"),        p.Uniform("u_lightViewProj"),
-                 p.Uniform("u_shadowTexel"),   p.Uniform("u_shadowStrength"), p.Uniform("u_sunDir"),
-                 p.Uniform("u_sunColor"),      p.Uniform("u_skyAmbient"),     p.Uniform("u_groundAmbient"),
-                 p.Uniform("u_cameraPos"),     p.Uniform("u_voidNear"),       p.Uniform("u_voidFar"),
+            u = {p.Uniform("u_viewProj"),    p.Uniform("u_texture"),        p.Uniform("u_textured"),
+                 p.Uniform("u_shadowMap"),   p.Uniform("u_shadows"),        p.Uniform("u_lightViewProj"),
+                 p.Uniform("u_shadowTexel"), p.Uniform("u_shadowStrength"), p.Uniform("u_sunDir"),
+                 p.Uniform("u_sunColor"),    p.Uniform("u_skyAmbient"),     p.Uniform("u_groundAmbient"),
+                 p.Uniform("u_cameraPos"),   p.Uniform("u_voidNear"),       p.Uniform("u_voidFar"),
                  p.Uniform("u_void")};
             return true;
         }
@@ -273,7 +288,7 @@ struct WorldRenderer::Impl {
     int shadowSize = 0;
 
     // Reused every frame so drawing allocates nothing once warm.
-    std::array<std::vector<Keyed>, MeshLibrary::kKindCount> opaque;
+    std::array<std::vector<Keyed>, 2 * MeshLibrary::kKindCount> opaque;  // full detail, then low
     std::array<std::vector<Instance>, MeshLibrary::kKindCount> casters;
     std::vector<Keyed> transparent;
     std::vector<Instance> upload;
@@ -281,9 +296,11 @@ struct WorldRenderer::Impl {
 
     void EnsureShadowMap(int size);
     void Collect(Scene& scene, const glm::vec3& eye, const glm::vec3& viewDir, const glm::mat3& cameraBasis,
-                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius, Stats& stats);
+                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius,
+                 Stats& stats);
     void AddMesh(MeshRenderer& r, const glm::vec3& eye, const glm::vec3& viewDir,
-                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius, Stats& stats);
+                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius,
+                 Stats& stats);
     void AddParticles(ParticleSystem& ps, const MeshRenderer* material, const glm::vec3& eye,
                       const glm::vec3& viewDir, const glm::mat3& cameraBasis);
     void BindInstances(const MeshLibrary::GpuMesh& mesh, std::size_t first);
@@ -298,7 +315,8 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     if (size <= 0) return;
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -316,17 +334,21 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
 void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const glm::vec3& viewDir,
                                   const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus,
                                   float shadowRadius, Stats& stats) {
-    const glm::mat4 model = glm::scale(glm::translate(r.transform().localToWorldMatrix(), r.meshOffset), r.meshScale);
+    const glm::mat4 model =
+        glm::scale(glm::translate(r.transform().localToWorldMatrix(), r.meshOffset), r.meshScale);
     const glm::vec3 centre(model[3]);
-    const float radius =
-        0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
-                         glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) + glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+    const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
     const int kind = static_cast<int>(r.mesh);
+    // Small parts (eyes, hands, feet, trinkets) are a few pixels across: the coarse mesh will do.
+    const int drawn = kind + (radius < kSmallRadius ? MeshLibrary::kKindCount : 0);
     const Material& material = r.materials.empty() ? Material{} : r.materials.front();
     const glm::vec3 round = MeshLibrary::RoundFactors(r.mesh, r.meshScale);
     const float flags = r.receiveShadows ? kReceiveShadows : 0.0f;
     const Instance instance = MakeInstance(model, material.color, round, flags);
-    if (r.castShadows && glm::distance(centre, focus) < shadowRadius + radius) casters[kind].push_back(instance);
+    if (r.castShadows && glm::distance(centre, focus) < shadowRadius + radius)
+        casters[kind].push_back(instance);
     if (!SphereVisible(frustum, centre, radius)) {
         ++stats.culled;
         return;
@@ -334,9 +356,9 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
     const float depth = glm::dot(centre - eye, viewDir);
     if (material.mainTexture || material.color.a < 0.999f) {
         const unsigned texture = material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
-        transparent.push_back({depth, kind, texture, instance});
+        transparent.push_back({depth, drawn, texture, instance});
     } else {
-        opaque[kind].push_back({depth, kind, 0u, instance});
+        opaque[drawn].push_back({depth, drawn, 0u, instance});
     }
 }
 
@@ -363,8 +385,10 @@ void WorldRenderer::Impl::AddParticles(ParticleSystem& ps, const MeshRenderer* m
         if (cubes) {
             // Each cube tumbles at its own rate.
             const float spin = p.age * (4.0f + float(index % 5)) + float(index);
-            const glm::vec3 axis = glm::normalize(glm::vec3(float(index % 3) + 0.5f, 1.0f, float(index % 7) - 3.0f));
-            m = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p.position), spin, axis), glm::vec3(p.size));
+            const glm::vec3 axis =
+                glm::normalize(glm::vec3(float(index % 3) + 0.5f, 1.0f, float(index % 7) - 3.0f));
+            m = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p.position), spin, axis),
+                           glm::vec3(p.size));
             flags = 0.0f;
             kind = static_cast<int>(MeshKind::Cube);
         } else {
@@ -375,8 +399,8 @@ void WorldRenderer::Impl::AddParticles(ParticleSystem& ps, const MeshRenderer* m
             flags = kUnlit + (picture ? 0.0f : kSoftDisc);
             kind = static_cast<int>(MeshKind::Quad);
         }
-        transparent.push_back(
-            {glm::dot(p.position - eye, viewDir), kind, cubes ? 0u : texture, MakeInstance(m, color, glm::vec3(0.0f), flags)});
+        transparent.push_back({glm::dot(p.position - eye, viewDir), kind, cubes ? 0u : texture,
+                               MakeInstance(m, color, glm::vec3(0.0f), flags)});
     }
 }
 
@@ -384,7 +408,8 @@ void WorldRenderer::Impl::Collect(Scene& scene, const glm::vec3& eye, const glm:
                                   const glm::mat3& cameraBasis, const std::array<glm::vec4, 6>& frustum,
                                   const glm::vec3& focus, float shadowRadius, Stats& stats) {
     stack.clear();
-    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it) stack.push_back(&(*it)->gameObject());
+    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
+        stack.push_back(&(*it)->gameObject());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -407,7 +432,8 @@ void WorldRenderer::Impl::Collect(Scene& scene, const glm::vec3& eye, const glm:
                 if (auto* m = dynamic_cast<MeshRenderer*>(c.get()); m && m->isActiveAndEnabled())
                     AddMesh(*m, eye, viewDir, frustum, focus, shadowRadius, stats);
         const auto& children = o->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
 }
 
@@ -422,7 +448,8 @@ void WorldRenderer::Impl::BindInstances(const MeshLibrary::GpuMesh& mesh, std::s
 
 WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
     Impl& d = *impl_;
-    d.ok = d.opaquePass.Build("world lit", "") && d.blendPass.Build("world lit blended", "#define TRANSPARENT\n") &&
+    d.ok = d.opaquePass.Build("world lit", "") &&
+           d.blendPass.Build("world lit blended", "#define TRANSPARENT\n") &&
            d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
            d.sky.Build("world sky", kSkyVertex, kSkyFragment);
     if (d.ok) {
@@ -432,8 +459,8 @@ WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Im
     }
     glGenBuffers(1, &d.instanceBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
-    for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
-        glBindVertexArray(d.meshes.Get(static_cast<MeshKind>(k)).vao);
+    for (int k = 0; k < 2 * MeshLibrary::kKindCount; ++k) {
+        glBindVertexArray(MeshOf(d.meshes, k).vao);
         for (int i = 0; i < 6; ++i) {
             glEnableVertexAttribArray(static_cast<GLuint>(kInstanceAttribute + i));
             glVertexAttribDivisor(static_cast<GLuint>(kInstanceAttribute + i), 1);
@@ -450,7 +477,9 @@ WorldRenderer::~WorldRenderer() {
     glDeleteVertexArrays(1, &d.skyVao);
 }
 
-bool WorldRenderer::valid() const { return impl_->ok; }
+bool WorldRenderer::valid() const {
+    return impl_->ok;
+}
 
 void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
     Impl& d = *impl_;
@@ -475,7 +504,8 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
     // GL looks down -z with +x to the right: mirror the engine's forward into -z.
     const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) *
                            glm::mat4(glm::transpose(basis)) * glm::translate(glm::mat4(1.0f), -eye);
-    const glm::mat4 projection = glm::perspective(glm::radians(fov), float(width) / float(height), nearPlane, farPlane);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(fov), float(width) / float(height), nearPlane, farPlane);
     const glm::mat4 viewProj = projection * view;
     const glm::vec3 forward = basis[2];
 
@@ -497,42 +527,48 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
         const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
         lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
     }
-    const glm::mat4 lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f + radius) * lightView;
+    const glm::mat4 lightViewProj =
+        glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f + radius) * lightView;
 
-    for (auto& v : d.opaque) v.clear();
-    for (auto& v : d.casters) v.clear();
+    for (auto& v : d.opaque)
+        v.clear();
+    for (auto& v : d.casters)
+        v.clear();
     d.transparent.clear();
     d.upload.clear();
     if (d.ok) d.Collect(scene, eye, forward, basis, FrustumPlanes(viewProj), focus, radius * 1.5f, stats_);
 
     // One upload for the frame: casters, then opaque (front to back by kind), then transparent.
-    std::array<std::size_t, MeshLibrary::kKindCount> casterFirst{}, opaqueFirst{};
+    std::array<std::size_t, MeshLibrary::kKindCount> casterFirst{};
     for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
         casterFirst[k] = d.upload.size();
         d.upload.insert(d.upload.end(), d.casters[k].begin(), d.casters[k].end());
     }
-    for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
+    std::array<std::size_t, 2 * MeshLibrary::kKindCount> opaqueFirst{};
+    for (std::size_t k = 0; k < d.opaque.size(); ++k) {
         auto& list = d.opaque[k];
         std::sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
         opaqueFirst[k] = d.upload.size();
-        for (const Keyed& item : list) d.upload.push_back(item.instance);
+        for (const Keyed& item : list)
+            d.upload.push_back(item.instance);
     }
     std::stable_sort(d.transparent.begin(), d.transparent.end(),
                      [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
     const std::size_t transparentFirst = d.upload.size();
-    for (const Keyed& item : d.transparent) d.upload.push_back(item.instance);
+    for (const Keyed& item : d.transparent)
+        d.upload.push_back(item.instance);
 
     if (!d.upload.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
         const std::size_t bytes = d.upload.size() * sizeof(Instance);
         if (d.upload.size() > d.instanceCapacity) {
             d.instanceCapacity = std::max<std::size_t>(d.upload.size() * 2, 1024);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)), nullptr,
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)),
+                         nullptr, GL_STREAM_DRAW);
         } else {
             // Orphan the old storage so the driver need not wait for last frame's draws.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)), nullptr,
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)),
+                         nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.upload.data());
     }
@@ -557,7 +593,8 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
         for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
             const auto count = static_cast<GLsizei>(d.casters[k].size());
             if (!count) continue;
-            const auto& mesh = d.meshes.Get(static_cast<MeshKind>(k));
+            // Shadows are soft: the coarse meshes cast them.
+            const auto& mesh = d.meshes.Get(static_cast<MeshKind>(k), MeshLibrary::Detail::Low);
             d.BindInstances(mesh, casterFirst[k]);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
             ++stats_.shadowDrawCalls;
@@ -609,21 +646,23 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
 
     // Tiles and figures first: they cover most of the screen, so the huge far floor and the sky
     // behind them fail the early depth test instead of being shaded.
-    constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedCube, MeshKind::Capsule, MeshKind::Sphere, MeshKind::Cylinder,
-                                         MeshKind::Cone,        MeshKind::Plane,   MeshKind::Quad,   MeshKind::Cube};
-    for (const MeshKind kind : kOpaqueOrder) {
-        const int k = static_cast<int>(kind);
-        const auto count = static_cast<GLsizei>(d.opaque[k].size());
-        if (!count) continue;
-        const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
-        if (flat) glDisable(GL_CULL_FACE);
-        const auto& mesh = d.meshes.Get(kind);
-        d.BindInstances(mesh, opaqueFirst[k]);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-        if (flat) glEnable(GL_CULL_FACE);
-        ++stats_.drawCalls;
-        stats_.opaqueInstances += count;
-    }
+    constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedCube, MeshKind::Capsule, MeshKind::Sphere,
+                                         MeshKind::Cylinder,    MeshKind::Cone,    MeshKind::Plane,
+                                         MeshKind::Quad,        MeshKind::Cube};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const MeshKind kind : kOpaqueOrder) {
+            const int k = static_cast<int>(kind) + pass * MeshLibrary::kKindCount;
+            const auto count = static_cast<GLsizei>(d.opaque[k].size());
+            if (!count) continue;
+            const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
+            if (flat) glDisable(GL_CULL_FACE);
+            const auto& mesh = MeshOf(d.meshes, k);
+            d.BindInstances(mesh, opaqueFirst[k]);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+            if (flat) glEnable(GL_CULL_FACE);
+            ++stats_.drawCalls;
+            stats_.opaqueInstances += count;
+        }
 
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -638,7 +677,6 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
 
-
     // Transparent things, back to front; neighbours sharing mesh and picture go in one call.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -650,7 +688,7 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
         while (end < d.transparent.size() && d.transparent[end].mesh == d.transparent[i].mesh &&
                d.transparent[end].texture == d.transparent[i].texture)
             ++end;
-        const auto kind = static_cast<MeshKind>(d.transparent[i].mesh);
+        const auto kind = static_cast<MeshKind>(d.transparent[i].mesh % MeshLibrary::kKindCount);
         const unsigned texture = d.transparent[i].texture;
         if (int(texture) != boundTexture) {
             glUniform1i(d.blendPass.u.textured, texture ? 1 : 0);
@@ -659,7 +697,7 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
         }
         const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
         if (flat) glDisable(GL_CULL_FACE);
-        const auto& mesh = d.meshes.Get(kind);
+        const auto& mesh = MeshOf(d.meshes, d.transparent[i].mesh);
         d.BindInstances(mesh, transparentFirst + i);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - i));
         if (flat) glEnable(GL_CULL_FACE);

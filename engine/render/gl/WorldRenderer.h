@@ -28,7 +28,7 @@ class TextureCache;
 ///   with fadeOut they fade over the last third of their life.
 /// The camera's view follows the engine's axes: +z forward, +y up, +x to the screen's right.
 class WorldRenderer {
-public:
+  public:
     /// Light, sky and shadow tuning.
     struct Settings {
         /// Direction the sunlight travels, world space (normalised on use): from above, in front
@@ -43,8 +43,8 @@ public:
         glm::vec3 skyTop{0.62f, 0.90f, 0.97f};
         glm::vec3 skyHorizon{0.84f, 0.91f, 1.0f};
         /// The void below the board: its colour near the camera and far away.
-        glm::vec3 voidNear{0.10f, 0.08f, 0.24f};
-        glm::vec3 voidFar{0.0f, 0.0f, 0.02f};
+        glm::vec3 voidNear{0.17f, 0.13f, 0.38f};
+        glm::vec3 voidFar{0.02f, 0.015f, 0.06f};
         /// Height where the void starts to swallow things, and the depth below it where it is
         /// complete, world units.
         float voidTop = -1.3f;
@@ -88,7 +88,7 @@ public:
     /// False when a shader failed to build (the error is in the log); Draw then only clears.
     bool valid() const;
 
-private:
+  private:
     struct Impl;
     Settings settings_;
     Stats stats_;

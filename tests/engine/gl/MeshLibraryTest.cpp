@@ -39,7 +39,8 @@ TEST(MeshLibrary, EveryKindHasSensibleCountsUnitNormalsAndFitsTheUnitCube) {
         EXPECT_EQ(mesh.indices.size() % 3, 0u);
         EXPECT_EQ(mesh.rounded, c.kind == MeshKind::RoundedCube || c.kind == MeshKind::Capsule);
         const glm::vec3 round = MeshLibrary::RoundFactors(c.kind, glm::vec3(1.0f));
-        for (auto i : mesh.indices) ASSERT_LT(i, mesh.vertices.size());
+        for (auto i : mesh.indices)
+            ASSERT_LT(i, mesh.vertices.size());
         for (const tf::MeshVertex& v : mesh.vertices) {
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
             const glm::vec3 p = SurfacePoint(v, round, glm::vec3(1.0f));

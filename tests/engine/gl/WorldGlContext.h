@@ -11,7 +11,7 @@
 // An offscreen GLES 3 context (SDL's offscreen driver, no X server) with a colour + depth
 // framebuffer to draw the world into and read back.
 class WorldGlContext {
-public:
+  public:
     bool Open(int width, int height) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -73,11 +73,12 @@ public:
         std::vector<unsigned char> out(pixels_.size());
         const size_t row = static_cast<size_t>(width_) * 4;
         for (int y = 0; y < height_; ++y)
-            std::copy_n(&pixels_[static_cast<size_t>(height_ - 1 - y) * row], row, &out[static_cast<size_t>(y) * row]);
+            std::copy_n(&pixels_[static_cast<size_t>(height_ - 1 - y) * row], row,
+                        &out[static_cast<size_t>(y) * row]);
         return out;
     }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GLuint framebuffer_ = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gl/WorldGlContext.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/gl/FontLibrary.h"
@@ -14,17 +15,20 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "engine/gl/WorldGlContext.h"
 
 namespace {
 
 constexpr int kSize = 256;
 
-bool Reddish(const glm::vec4& c) { return c.r > 0.45f && c.g < 0.3f && c.b < 0.3f; }
-float Brightness(const glm::vec4& c) { return (c.r + c.g + c.b) / 3.0f; }
+bool Reddish(const glm::vec4& c) {
+    return c.r > 0.45f && c.g < 0.3f && c.b < 0.3f;
+}
+float Brightness(const glm::vec4& c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
 
 class WorldRendererTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         context_ = new WorldGlContext();
         ready_ = context_->Open(kSize, kSize);
@@ -61,13 +65,15 @@ protected:
         scene_.reset();
     }
 
-    tf::MeshRenderer& Add(const std::string& name, tf::MeshKind kind, const glm::vec4& color, const glm::vec3& at,
-                          const glm::vec3& scale = glm::vec3(1.0f)) {
+    tf::MeshRenderer& Add(const std::string& name, tf::MeshKind kind, const glm::vec4& color,
+                          const glm::vec3& at, const glm::vec3& scale = glm::vec3(1.0f)) {
         tf::GameObject& o = scene_->CreateObject(name);
         o.transform().SetPosition(at);
         return o.AddComponent<tf::MeshRenderer>(kind, color, scale);
     }
-    void AddFloor() { Add("Floor", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0, -0.1f, 0}, {12, 0.2f, 12}); }
+    void AddFloor() {
+        Add("Floor", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0, -0.1f, 0}, {12, 0.2f, 12});
+    }
 
     void Render() {
         context_->Bind();
@@ -82,10 +88,13 @@ protected:
     int CountPixels(bool (*test)(const glm::vec4&)) {
         int n = 0;
         for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) n += test(context_->At(x, y)) ? 1 : 0;
+            for (int x = 0; x < kSize; ++x)
+                n += test(context_->At(x, y)) ? 1 : 0;
         return n;
     }
-    void Save(const std::string& file) { tf::WritePng("/tmp/" + file, context_->TopRowFirst(), kSize, kSize); }
+    void Save(const std::string& file) {
+        tf::WritePng("/tmp/" + file, context_->TopRowFirst(), kSize, kSize);
+    }
 
     static WorldGlContext* context_;
     static bool ready_;
@@ -119,7 +128,8 @@ TEST_F(WorldRendererTest, SkyAtTheTopObjectsWhereTheEngineProjectsThemAndPlusXOn
     const glm::vec4 green = Seen({2.5f, 0.5f, -0.45f});
     EXPECT_GT(green.g, 0.4f);
     EXPECT_LT(green.r, 0.35f);
-    const glm::vec2 right = tf::RectTransformUtility::WorldToScreenPoint(camera_, {2.5f, 0.5f, 0}, glm::vec2(kSize));
+    const glm::vec2 right =
+        tf::RectTransformUtility::WorldToScreenPoint(camera_, {2.5f, 0.5f, 0}, glm::vec2(kSize));
     EXPECT_GT(right.x, kSize / 2 + 20) << "+x is on the screen's right";
     EXPECT_EQ(renderer_->stats().opaqueInstances, 3);
 }
@@ -140,12 +150,14 @@ TEST_F(WorldRendererTest, SphereCastsAShadowOnTheFloorThatTheShadowMapMakes) {
 
     renderer_->settings().shadowMapSize = 0;
     Render();
-    EXPECT_NEAR(Brightness(Seen(shadowSpot)), Brightness(Seen(litSpot)), 0.06f) << "no shadow without the map";
+    EXPECT_NEAR(Brightness(Seen(shadowSpot)), Brightness(Seen(litSpot)), 0.06f)
+        << "no shadow without the map";
 }
 
 TEST_F(WorldRendererTest, HiddenObjectsDrawNothing) {
     AddFloor();
-    tf::MeshRenderer& red = Add("Red", tf::MeshKind::RoundedCube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.5f, 0});
+    tf::MeshRenderer& red =
+        Add("Red", tf::MeshKind::RoundedCube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.5f, 0});
     tf::GameObject& parent = scene_->CreateObject("Parent");
     tf::GameObject& child = scene_->CreateObject("Child", &parent.transform());
     child.transform().SetPosition({-2.0f, 0.5f, 0.0f});
@@ -176,10 +188,13 @@ TEST_F(WorldRendererTest, HiddenObjectsDrawNothing) {
 }
 
 TEST_F(WorldRendererTest, TransparentQuadsBlendOverWhatIsBehindThem) {
-    Add("Red", tf::MeshKind::Cube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.5f, 0}, glm::vec3(3.0f, 3.0f, 1.0f));
+    Add("Red", tf::MeshKind::Cube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.5f, 0},
+        glm::vec3(3.0f, 3.0f, 1.0f));
     // A half-transparent blue glass in front, and a picture (a white disc) tinted green.
-    Add("Glass", tf::MeshKind::Quad, glm::vec4(0.1f, 0.2f, 1.0f, 0.5f), {-0.7f, 0.5f, -1.0f}, glm::vec3(1.0f));
-    tf::MeshRenderer& disc = Add("Disc", tf::MeshKind::Quad, glm::vec4(0.1f, 0.9f, 0.1f, 1.0f), {0.8f, 0.5f, -1.0f});
+    Add("Glass", tf::MeshKind::Quad, glm::vec4(0.1f, 0.2f, 1.0f, 0.5f), {-0.7f, 0.5f, -1.0f},
+        glm::vec3(1.0f));
+    tf::MeshRenderer& disc =
+        Add("Disc", tf::MeshKind::Quad, glm::vec4(0.1f, 0.9f, 0.1f, 1.0f), {0.8f, 0.5f, -1.0f});
     disc.material().mainTexture = tf::MakeTexture("ui:circle");
     Render();
     Save("tilefall-world-blend.png");
@@ -213,18 +228,20 @@ TEST_F(WorldRendererTest, ParticlesDrawWhileAliveAndTheirMaterialIsNoMesh) {
     scene_->Frame(1.0f / 60.0f);
     Render();
     EXPECT_GT(CountPixels(Reddish), 50);
-    EXPECT_EQ(renderer_->stats().transparentInstances, 30) << "the effect's renderer is its material, not a quad";
-    for (int i = 0; i < 40; ++i) scene_->Frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer_->stats().transparentInstances, 30)
+        << "the effect's renderer is its material, not a quad";
+    for (int i = 0; i < 40; ++i)
+        scene_->Frame(1.0f / 60.0f);
     Render();
     EXPECT_EQ(CountPixels(Reddish), 0);
 }
 
 TEST_F(WorldRendererTest, EveryMeshKindDrawsInItsColour) {
-    const tf::MeshKind kinds[] = {tf::MeshKind::Cube,     tf::MeshKind::RoundedCube, tf::MeshKind::Sphere,
-                                  tf::MeshKind::Capsule,  tf::MeshKind::Cylinder,    tf::MeshKind::Plane,
-                                  tf::MeshKind::Quad,     tf::MeshKind::Cone};
-    tf::MeshRenderer& r = Add("Thing", tf::MeshKind::Cube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.6f, 0},
-                              glm::vec3(1.5f));
+    const tf::MeshKind kinds[] = {tf::MeshKind::Cube,    tf::MeshKind::RoundedCube, tf::MeshKind::Sphere,
+                                  tf::MeshKind::Capsule, tf::MeshKind::Cylinder,    tf::MeshKind::Plane,
+                                  tf::MeshKind::Quad,    tf::MeshKind::Cone};
+    tf::MeshRenderer& r =
+        Add("Thing", tf::MeshKind::Cube, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f), {0, 0.6f, 0}, glm::vec3(1.5f));
     for (tf::MeshKind kind : kinds) {
         SCOPED_TRACE(static_cast<int>(kind));
         r.mesh = kind;

@@ -22,12 +22,21 @@ struct Heard {
 };
 
 // Covers the screen and writes down every press, drag and release it gets.
-class Pad : public tf::Component, public tf::IPointerDownHandler, public tf::IDragHandler, public tf::IPointerUpHandler {
+class Pad : public tf::Component,
+            public tf::IPointerDownHandler,
+            public tf::IDragHandler,
+            public tf::IPointerUpHandler {
   public:
     std::vector<Heard> heard;
-    void OnPointerDown(const tf::PointerEventData& e) override { heard.push_back({"down", e.pointerId, e.position}); }
-    void OnDrag(const tf::PointerEventData& e) override { heard.push_back({"drag", e.pointerId, e.position}); }
-    void OnPointerUp(const tf::PointerEventData& e) override { heard.push_back({"up", e.pointerId, e.position}); }
+    void OnPointerDown(const tf::PointerEventData& e) override {
+        heard.push_back({"down", e.pointerId, e.position});
+    }
+    void OnDrag(const tf::PointerEventData& e) override {
+        heard.push_back({"drag", e.pointerId, e.position});
+    }
+    void OnPointerUp(const tf::PointerEventData& e) override {
+        heard.push_back({"up", e.pointerId, e.position});
+    }
 };
 
 SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
@@ -107,9 +116,9 @@ TEST(InputRouterMapping, WindowPixelsBecomeBottomLeftUiPixelsOfTheDrawable) {
         glm::vec2 in, out;
     };
     const Case cases[] = {
-        {{540, 960}, {540, 960}, {0, 0}, {0.5f, 959.5f}},          // top-left pixel
-        {{540, 960}, {540, 960}, {539, 959}, {539.5f, 0.5f}},      // bottom-right pixel
-        {{540, 960}, {1080, 1920}, {10, 20}, {21.0f, 1879.0f}},    // a high-density screen
+        {{540, 960}, {540, 960}, {0, 0}, {0.5f, 959.5f}},             // top-left pixel
+        {{540, 960}, {540, 960}, {539, 959}, {539.5f, 0.5f}},         // bottom-right pixel
+        {{540, 960}, {1080, 1920}, {10, 20}, {21.0f, 1879.0f}},       // a high-density screen
         {{300, 200}, {300, 200}, {149.5f, 99.5f}, {150.0f, 100.0f}},  // the centre
     };
     for (const Case& c : cases) {
@@ -156,8 +165,10 @@ TEST_F(InputRouterTest, TouchesAreNumberedFingersThatFreeTheirNumberOnRelease) {
     Send(Finger(SDL_FINGERUP, 9001, 0.5f, 0.5f));
     Send(Finger(SDL_FINGERDOWN, 77, 0.1f, 0.1f));
     std::vector<std::pair<std::string, int>> got;
-    for (const Heard& h : pad->heard) got.push_back({h.kind, h.pointer});
-    const std::vector<std::pair<std::string, int>> want = {{"down", 1}, {"down", 2}, {"drag", 2}, {"up", 1}, {"down", 1}};
+    for (const Heard& h : pad->heard)
+        got.push_back({h.kind, h.pointer});
+    const std::vector<std::pair<std::string, int>> want = {
+        {"down", 1}, {"down", 2}, {"drag", 2}, {"up", 1}, {"down", 1}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(pad->heard[1].position, glm::vec2(135.0f, 240.0f));
     // A lift of a finger the router never saw go down is dropped.
@@ -176,7 +187,8 @@ TEST_F(InputRouterTest, SteeringKeysDragAVirtualFingerFromTheJoystickPoint) {
     EXPECT_FALSE(router.keyboardFingerDown());
 
     ASSERT_GE(pad->heard.size(), 4u);
-    for (const Heard& h : pad->heard) EXPECT_EQ(h.pointer, tf::InputRouter::kKeyboardPointer);
+    for (const Heard& h : pad->heard)
+        EXPECT_EQ(h.pointer, tf::InputRouter::kKeyboardPointer);
     EXPECT_EQ(pad->heard.front().kind, "down");
     EXPECT_EQ(pad->heard.front().position, glm::vec2(270.0f, 300.0f));
     EXPECT_EQ(pad->heard.back().kind, "up");

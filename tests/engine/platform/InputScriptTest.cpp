@@ -55,7 +55,8 @@ TEST(InputScript, ParsesEveryActionAndPlaysThemInTimeOrder) {
 }
 
 TEST(InputScript, KnowsEveryKeyName) {
-    for (const char* name : {"space", "enter", "escape", "back", "left", "right", "up", "down", "w", "a", "s", "d"}) {
+    for (const char* name :
+         {"space", "enter", "escape", "back", "left", "right", "up", "down", "w", "a", "s", "d"}) {
         int scancode = 0, keycode = 0;
         EXPECT_TRUE(tf::InputScript::KeyByName(name, scancode, keycode)) << name;
         EXPECT_NE(scancode, 0) << name;

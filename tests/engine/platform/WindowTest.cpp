@@ -116,7 +116,8 @@ TEST_F(AppTest, StepsOneTickPerFrameAndFitsTheSceneToTheWindow) {
     EXPECT_NEAR(scenes.currentScene()->clock().time(), 10.0f / 60.0f, 1e-5f);
 
     tf::Scene& scene = *scenes.currentScene();
-    EXPECT_EQ(scene.FindObject("Canvas")->GetComponent<tf::Canvas>()->screenSize(), glm::vec2(120.0f, 200.0f));
+    EXPECT_EQ(scene.FindObject("Canvas")->GetComponent<tf::Canvas>()->screenSize(),
+              glm::vec2(120.0f, 200.0f));
     EXPECT_FLOAT_EQ(scene.FindObject("Main Camera")->GetComponent<tf::Camera>()->aspect, 120.0f / 200.0f);
     EXPECT_EQ(input.scene(), &scene);
 }

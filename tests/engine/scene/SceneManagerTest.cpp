@@ -72,7 +72,8 @@ TEST_F(SceneManagerTest, BackgroundLoadBuildsOnTheNextStepAndWaitsForActivation)
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
     // Held back: the loading scene still plays and lookups still search it.
-    for (int i = 0; i < 30; ++i) Step();
+    for (int i = 0; i < 30; ++i)
+        Step();
     EXPECT_EQ(manager.currentScene(), loading);
     EXPECT_EQ(tf::Scene::Active(), loading);
     EXPECT_TRUE(ends.empty());

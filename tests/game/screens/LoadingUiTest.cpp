@@ -115,7 +115,8 @@ TEST(LoadingUiAlone, WithoutASceneManagerLogsAnErrorAndStaysPut) {
     tf::LogCapture log;
     tf::Scene scene("Loading");
     LoadingRefs refs = BuildLoadingScene(scene);
-    for (int i = 0; i < 240; ++i) scene.Frame(kFrame);
+    for (int i = 0; i < 240; ++i)
+        scene.Frame(kFrame);
     EXPECT_EQ(refs.loading->operation(), nullptr);
     EXPECT_TRUE(log.Contains("LoadingUI: no scene manager, \"Gameplay\" cannot be loaded"));
 }
