@@ -11,7 +11,7 @@
 namespace {
 // A typical per-frame behaviour: reads the clock and moves its object a little.
 class Spinner : public tf::Component {
-protected:
+  protected:
     void Update() override {
         tf::Transform& t = transform();
         t.SetLocalPosition(t.localPosition() + glm::vec3(0.0f, scene().clock().deltaTime(), 0.0f));
@@ -20,8 +20,10 @@ protected:
 
 void BM_FrameWith1000UpdatingObjects(benchmark::State& state) {
     tf::Scene scene;
-    for (int i = 0; i < 1000; ++i) scene.CreateObject("spinner").AddComponent<Spinner>();
-    for (auto _ : state) scene.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 1000; ++i)
+        scene.CreateObject("spinner").AddComponent<Spinner>();
+    for (auto _ : state)
+        scene.Frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FrameWith1000UpdatingObjects)->Unit(benchmark::kMicrosecond);
@@ -33,7 +35,8 @@ void BM_PreferenceWrite(benchmark::State& state) {
     {
         tf::PreferenceStore store(dir);
         int coins = 0;
-        for (auto _ : state) store.SetInt("COIN", coins++);
+        for (auto _ : state)
+            store.SetInt("COIN", coins++);
     }
     std::filesystem::remove_all(dir);
 }

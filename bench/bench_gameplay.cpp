@@ -49,7 +49,8 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
             scene->Frame(kFrame);
             services.Tick(kFrame);
             clock += kFrame;
-            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
         state.PauseTiming();
         scene.reset();

@@ -25,10 +25,14 @@ const tf::Texture* Shown(const tf::GameObject* surface, const tf::MeshRenderer* 
     return renderer->materials.front().mainTexture.get();
 }
 
-glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
+glm::vec2 Flat(const glm::vec3& v) {
+    return {v.x, v.z};
+}
 }  // namespace
 
-void PlayerBot::Bind(const GameplayRefs& refs) { refs_ = &refs; }
+void PlayerBot::Bind(const GameplayRefs& refs) {
+    refs_ = &refs;
+}
 
 bool PlayerBot::RivalOn(const CubeObject& tile, glm::vec3& rival) const {
     const float half = refs_->ground->size * 0.5f;
@@ -48,7 +52,8 @@ bool PlayerBot::RivalOn(const CubeObject& tile, glm::vec3& rival) const {
 
 CubeObject* PlayerBot::ChooseGoal(const glm::vec3& me) {
     const HoldBoarder* frame = refs_->levelManager->currentHoldBoarder;
-    const tf::Texture* target = frame ? Shown(&frame->targetEmoji->gameObject(), frame->targetEmoji) : nullptr;
+    const tf::Texture* target =
+        frame ? Shown(&frame->targetEmoji->gameObject(), frame->targetEmoji) : nullptr;
     if (!target) {
         goal_.Reset();
         return nullptr;

@@ -12,7 +12,7 @@ struct GameplayRefs;
 /// target picture on the arena's header, the pictures on the tiles, where the characters stand.
 /// Each frame it decides where to go and queues pointer events for the next frame.
 class PlayerBot : public tf::Component {
-public:
+  public:
     /// Where the finger goes down, screen pixels (inside the joystick's area).
     glm::vec2 pressPoint{540.0f, 560.0f};
     /// The ring's radius on screen, pixels (the knob reaches full deflection there).
@@ -24,10 +24,10 @@ public:
 
     void Bind(const GameplayRefs& refs);
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     /// The tile to stand on now, or null to hold still.
     CubeObject* ChooseGoal(const glm::vec3& me);
     /// A rival standing on `tile` other than the player, whose position is returned in `rival`.

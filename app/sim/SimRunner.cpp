@@ -34,7 +34,8 @@ double RunFrames(const SimOptions& options, double* engineSeconds) {
     tf::Scene scene("Gameplay");
     GameplayRefs refs = BuildGameplayScene(scene, GameplayOptions{});
     if (options.bot) scene.CreateObject("PlayerBot").AddComponent<PlayerBot>().Bind(refs);
-    for (int i = 0; i < options.frames; ++i) Tick(scene, options.dt, engineSeconds);
+    for (int i = 0; i < options.frames; ++i)
+        Tick(scene, options.dt, engineSeconds);
     return scene.clock().time();
 }
 
@@ -99,8 +100,8 @@ std::string ReportTable(const SimReport& report) {
         wins += a.result == "win";
     }
     const int n = static_cast<int>(report.attempts.size());
-    std::snprintf(line, sizeof line, "wins %d of %d (%.0f%%), %.1f s of game in %.2f s of wall (%.1fx)\n", wins, n,
-                  n ? 100.0 * wins / n : 0.0, report.gameSeconds, report.wallSeconds,
+    std::snprintf(line, sizeof line, "wins %d of %d (%.0f%%), %.1f s of game in %.2f s of wall (%.1fx)\n",
+                  wins, n, n ? 100.0 * wins / n : 0.0, report.gameSeconds, report.wallSeconds,
                   report.wallSeconds > 0 ? report.gameSeconds / report.wallSeconds : 0.0);
     out += line;
     return out;

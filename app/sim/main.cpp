@@ -143,14 +143,15 @@ int main(int argc, char** argv) {
             std::ofstream out(options->reportPath);
             out << ReportJson(report);
             if (!out) {
-                std::fprintf(stderr, "tilefall-sim: could not write the report to %s\n", options->reportPath.c_str());
+                std::fprintf(stderr, "tilefall-sim: could not write the report to %s\n",
+                             options->reportPath.c_str());
                 exitCode = 1;
             }
         }
     } else {
         const double seconds = RunFrames(*options, &engineSeconds);
-        std::printf("tilefall-sim: %d frames of %.4f s (%.1f s of game time), level %d, coins %d\n", options->frames,
-                    options->dt, seconds, Utils::pLevel(), Utils::Coin());
+        std::printf("tilefall-sim: %d frames of %.4f s (%.1f s of game time), level %d, coins %d\n",
+                    options->frames, options->dt, seconds, Utils::pLevel(), Utils::Coin());
     }
     tf::PreferenceStore::Close();
     return exitCode;

@@ -21,7 +21,7 @@ struct Material {
 
 /// Draws a mesh at its object's transform. Plain data: headless runs keep it, the renderer reads it.
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(MeshKind mesh, glm::vec4 color, glm::vec3 meshScale = glm::vec3(1.0f))
         : mesh(mesh), meshScale(meshScale), materials{Material{color, nullptr}} {}

@@ -21,14 +21,18 @@ void ParticleSystem::Play() {
     Emit(burstCount);
 }
 
-void ParticleSystem::Stop() { emitting_ = false; }
+void ParticleSystem::Stop() {
+    emitting_ = false;
+}
 
 void ParticleSystem::Clear() {
     emitting_ = false;
     particles_.clear();
 }
 
-void ParticleSystem::OnDisable() { Clear(); }
+void ParticleSystem::OnDisable() {
+    Clear();
+}
 
 float ParticleSystem::Next01() {
     // xorshift32: tiny, fast, and independent of the game's generator.
@@ -41,7 +45,8 @@ float ParticleSystem::Next01() {
 void ParticleSystem::Emit(int count) {
     const Transform& t = transform();
     const glm::vec3 origin = t.position();
-    const glm::vec3 axis = glm::normalize(t.TransformDirection(glm::length(direction) > 0 ? direction : glm::vec3(0, 1, 0)));
+    const glm::vec3 axis =
+        glm::normalize(t.TransformDirection(glm::length(direction) > 0 ? direction : glm::vec3(0, 1, 0)));
     const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 u = glm::normalize(glm::cross(axis, helper));
     const glm::vec3 v = glm::cross(axis, u);

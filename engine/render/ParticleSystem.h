@@ -12,7 +12,7 @@ namespace tf {
 /// A small particle effect simulated on the engine clock (blood bursts, dust, emoji pop-ups,
 /// confetti). Plain data plus simulation; the renderer draws `particles()`.
 class ParticleSystem : public Component {
-public:
+  public:
     struct Particle {
         glm::vec3 position;  ///< world units, world space
         glm::vec3 velocity;  ///< world units per second
@@ -66,12 +66,12 @@ public:
     bool IsAlive() const { return isPlaying(); }
     const std::vector<Particle>& particles() const { return particles_; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     void Emit(int count);
     float Next01();
     std::vector<Particle> particles_;

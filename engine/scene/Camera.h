@@ -6,7 +6,7 @@ namespace tf {
 
 /// A perspective camera: plain data read by the renderer and by screen-point conversions.
 class Camera : public Component {
-public:
+  public:
     /// Vertical field of view, degrees (1..179).
     float fieldOfView = 60.0f;
     /// Near and far clip planes, world units.

@@ -16,7 +16,8 @@ void ArenaFit::LateUpdate() {
         if (!walls[i]) continue;
         walls[i]->transform().SetLocalPosition(centre + offsets[i]);
         const bool alongX = i < 2;
-        walls[i]->meshScale = alongX ? glm::vec3(2.0f * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2.0f * half);
+        walls[i]->meshScale =
+            alongX ? glm::vec3(2.0f * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2.0f * half);
     }
     if (header) header->SetLocalPosition(centre + glm::vec3(0.0f, 0.3f, half + 1.6f));
 }

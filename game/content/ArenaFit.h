@@ -12,7 +12,7 @@ class Transform;
 /// Fits an arena frame's walls and header around the board the generator holds, so a 3 x 3 board
 /// is framed as snugly as a 6 x 6 one.
 class ArenaFit : public tf::Component {
-public:
+  public:
     /// The walls at +z, -z, +x and -x of the board's centre, and the header on its post.
     std::array<tf::MeshRenderer*, 4> walls{};
     tf::Transform* header = nullptr;
@@ -21,9 +21,9 @@ public:
     float centreZ = -2.0f;
     float height = -0.55f;
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     int fitted_ = -1;
 };

@@ -16,7 +16,7 @@ class AudioClip;
 /// Owns the scene's data assets (skin records, message pictures, sound clips) for as long as the
 /// scene lives, at stable addresses, so components can point at them as they would at assets.
 class ContentStore : public tf::Component {
-public:
+  public:
     SkinCatalog catalog;
     std::deque<SkinName> skinNames;
     std::deque<SkinData> skinDatas;

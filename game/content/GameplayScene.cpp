@@ -75,9 +75,12 @@ glm::vec4 Rgb(int hex, float alpha = 1.0f) {
     return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
 }
 
-tf::TextureRef Emoji(const std::string& e) { return tf::MakeTexture("emoji:" + e, {136.0f, 128.0f}); }
+tf::TextureRef Emoji(const std::string& e) {
+    return tf::MakeTexture("emoji:" + e, {136.0f, 128.0f});
+}
 
-GameObject& Child(Scene& scene, const std::string& name, Transform* parent, const glm::vec3& local = glm::vec3(0.0f)) {
+GameObject& Child(Scene& scene, const std::string& name, Transform* parent,
+                  const glm::vec3& local = glm::vec3(0.0f)) {
     GameObject& o = scene.CreateObject(name, parent);
     o.transform().SetLocalPosition(local);
     return o;
@@ -90,8 +93,8 @@ MeshRenderer& Mesh(GameObject& o, MeshKind kind, const glm::vec4& color, const g
 
 // ---- UI helpers: rectangles in reference pixels of the 1080x1920 canvas --------------------
 
-RectTransform& Rect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
-                    glm::vec2 size) {
+RectTransform& Rect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                    glm::vec2 position, glm::vec2 size) {
     auto& r = o.AddComponent<RectTransform>();
     r.SetAnchors(anchorMin, anchorMax);
     r.SetPivot(pivot);
@@ -106,8 +109,8 @@ GameObject& Panel(Scene& scene, const std::string& name, Transform* parent) {
     return o;
 }
 
-GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 position,
-                   glm::vec2 size) {
+GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size) {
     GameObject& o = scene.CreateObject(name, parent);
     Rect(o, anchor, anchor, {0.5f, 0.5f}, position, size);
     return o;
@@ -133,8 +136,9 @@ tf::Text& Label(GameObject& o, const std::string& text, float size, const std::s
     return t;
 }
 
-tf::Button& MakeButton(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 position,
-                       glm::vec2 size, const std::string& caption, const glm::vec4& color) {
+tf::Button& MakeButton(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchor,
+                       glm::vec2 position, glm::vec2 size, const std::string& caption,
+                       const glm::vec4& color) {
     GameObject& o = Widget(scene, name, parent, anchor, position, size);
     auto& image = Picture(o, tf::MakeTexture("ui:button"), color, true);
     auto& button = o.AddComponent<tf::Button>();
@@ -142,7 +146,8 @@ tf::Button& MakeButton(Scene& scene, const std::string& name, Transform* parent,
     o.AddComponent<AnimationButton1>();
     GameObject& text = Panel(scene, "Text", &o.transform());
     // An icon caption (one emoji) fills more of the button than a word does.
-    const bool icon = !caption.empty() && static_cast<unsigned char>(caption[0]) >= 0xE0 && caption.size() <= 8;
+    const bool icon =
+        !caption.empty() && static_cast<unsigned char>(caption[0]) >= 0xE0 && caption.size() <= 8;
     Label(text, caption, size.y * (icon ? 0.6f : 0.42f));
     return button;
 }
@@ -164,7 +169,8 @@ tf::Template TileTemplate() {
         GameObject& sensor = Child(scene, "TopSensor", &root.transform(), {0, kTileSize * 0.5f + 0.15f, 0});
         sensor.SetTag("Block");
         sensor.AddComponent<tf::RigidBody>(1.0f, true);
-        sensor.AddComponent<tf::BoxCollider>(glm::vec3(kTileSize * 0.8f, 0.3f, kTileSize * 0.8f)).SetTrigger(true);
+        sensor.AddComponent<tf::BoxCollider>(glm::vec3(kTileSize * 0.8f, 0.3f, kTileSize * 0.8f))
+            .SetTrigger(true);
 
         GameObject& surface = Child(scene, "Surface", &root.transform(), {0, kTileSize * 0.5f + 0.01f, 0});
         surface.transform().SetLocalRotation(tf::EulerDegrees({90.0f, 0.0f, 0.0f}));
@@ -199,14 +205,17 @@ HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side < 2;
         const float sign = side % 2 == 0 ? 1.0f : -1.0f;
-        GameObject& wall = Child(scene, "Wall", &frame.transform(),
-                                 centre + (alongX ? glm::vec3(0, 0, sign * half) : glm::vec3(sign * half, 0, 0)));
-        fit.walls[side] = &Mesh(wall, MeshKind::RoundedCube, color,
-                                alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
+        GameObject& wall =
+            Child(scene, "Wall", &frame.transform(),
+                  centre + (alongX ? glm::vec3(0, 0, sign * half) : glm::vec3(sign * half, 0, 0)));
+        fit.walls[side] =
+            &Mesh(wall, MeshKind::RoundedCube, color,
+                  alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
     }
     // The header: a post at the back with a big white board. The header turns its +z side to the
     // player, so the target picture sits on that side, facing out.
-    GameObject& header = Child(scene, "Header", &frame.transform(), centre + glm::vec3(0.0f, 0.3f, half + 1.6f));
+    GameObject& header =
+        Child(scene, "Header", &frame.transform(), centre + glm::vec3(0.0f, 0.3f, half + 1.6f));
     fit.header = &header.transform();
     GameObject& post = Child(scene, "Post", &header.transform(), {0, 2.0f, 0});
     Mesh(post, MeshKind::Cylinder, color, {0.35f, 4.0f, 0.35f});
@@ -329,7 +338,8 @@ void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpaw
         const SkinEntry& entry = store.catalog.skins[i];
         store.skinNames.push_back(SkinName{entry.name});
         const SkinName* name = &store.skinNames.back();
-        store.skinDatas.push_back(SkinData{CharacterFactory::PlayerTemplate(entry.name, entry.look, DustTemplate()), name});
+        store.skinDatas.push_back(
+            SkinData{CharacterFactory::PlayerTemplate(entry.name, entry.look, DustTemplate()), name});
         manager.skins.push_back(&store.skinDatas.back());
 
         // Each rival skin starts on its own spot of a ring around the board's centre.
@@ -348,9 +358,9 @@ void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpaw
         DataShop shop;
         for (const SkinEntry& entry : store.catalog.skins)
             if (entry.tab == tab)
-                shop.listItems.push_back(ShopItem{tf::MakeTexture("skin:" + entry.name),
-                                                  tf::MakeTexture("skin-locked:" + entry.name),
-                                                  tf::MakeTexture("skin-preview:" + entry.name), store.FindName(entry.name)});
+                shop.listItems.push_back(ShopItem{
+                    tf::MakeTexture("skin:" + entry.name), tf::MakeTexture("skin-locked:" + entry.name),
+                    tf::MakeTexture("skin-preview:" + entry.name), store.FindName(entry.name)});
         store.shopTabs.push_back(std::move(shop));
     }
     refs.skins = &manager;
@@ -384,18 +394,20 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     GameObject& tapText = Panel(scene, "Text", &touch.transform());
     Label(tapText, "👆 TAP TO PLAY", 100.0f);
     // The shop on the left, under the top bar, clear of the joystick's area.
-    GameObject& shopButton =
-        MakeButton(scene, "ShopButton", &menu.transform(), {0.0f, 1.0f}, {140, -430}, {190, 190}, "🛒", blue)
-            .gameObject();
-    GameObject& shopLabel = Widget(scene, "ShopLabel", &shopButton.transform(), {0.5f, 0.0f}, {0, -42}, {220, 70});
+    GameObject& shopButton = MakeButton(scene, "ShopButton", &menu.transform(), {0.0f, 1.0f}, {140, -430},
+                                        {190, 190}, "🛒", blue)
+                                 .gameObject();
+    GameObject& shopLabel =
+        Widget(scene, "ShopLabel", &shopButton.transform(), {0.5f, 0.0f}, {0, -42}, {220, 70});
     Label(shopLabel, "SHOP", 52.0f);
 
     GameObject& gameplay = Panel(scene, "UiGameplay", root);
-    GameObject& countdown = Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -590}, {560, 420});
+    GameObject& countdown =
+        Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -590}, {560, 420});
     auto& countText = Label(countdown, "3", 340.0f, "headline", 30.0f);
     countdown.SetActive(false);
-    GameObject& tutorial = Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -890},
-                                  {980, 200});
+    GameObject& tutorial =
+        Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -890}, {980, 200});
     Label(tutorial, "Move onto the tile with the target!", 68.0f);
     tutorial.SetActive(false);
     GameObject& drag = Widget(scene, "DragToMove", &gameplay.transform(), {0.5f, 0.0f}, {0, 420}, {900, 160});
@@ -411,7 +423,8 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     Picture(coins, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.5f), false);
     GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {52, 0}, {112, 112});
     Picture(coinIcon, Emoji("🪙"), glm::vec4(1.0f), false).preserveAspect = true;
-    GameObject& coinCount = Widget(scene, "CoinPlayer", &coins.transform(), {0.5f, 0.5f}, {40, 0}, {200, 100});
+    GameObject& coinCount =
+        Widget(scene, "CoinPlayer", &coins.transform(), {0.5f, 0.5f}, {40, 0}, {200, 100});
     auto& coinText = Label(coinCount, "0", 72.0f);
 
     // The joystick covers the play area; its ring appears where the finger goes down.
@@ -432,10 +445,12 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
 
     // Test-build tools: pause and the level selector.
     GameObject& pause =
-        MakeButton(scene, "PauseButton", root, {1.0f, 1.0f}, {-110, -330}, {150, 150}, "⏸", blue).gameObject();
+        MakeButton(scene, "PauseButton", root, {1.0f, 1.0f}, {-110, -330}, {150, 150}, "⏸", blue)
+            .gameObject();
     pause.GetComponent<tf::Button>()->onClick.AddPersistentListener([&ui] { ui.PauseGame(); });
     GameObject& selector = Widget(scene, "LevelSelected", root, {0.0f, 1.0f}, {260, -640}, {480, 140});
-    GameObject& field = Widget(scene, "InputField", &selector.transform(), {0.0f, 0.5f}, {130, 0}, {240, 120});
+    GameObject& field =
+        Widget(scene, "InputField", &selector.transform(), {0.0f, 0.5f}, {130, 0}, {240, 120});
     Picture(field, tf::MakeTexture("ui:field"), glm::vec4(1.0f), true);
     auto& input = field.AddComponent<tf::InputField>();
     input.contentType = tf::InputField::ContentType::IntegerNumber;
@@ -444,7 +459,8 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     auto& fieldLabel = Label(fieldText, "", 64.0f, "body");
     fieldLabel.color = navy;
     input.textComponent = &fieldLabel;
-    auto& go = MakeButton(scene, "Go", &selector.transform(), {1.0f, 0.5f}, {-110, 0}, {200, 120}, "GO", green);
+    auto& go =
+        MakeButton(scene, "Go", &selector.transform(), {1.0f, 0.5f}, {-110, 0}, {200, 120}, "GO", green);
     go.onClick.AddPersistentListener([&ui] { ui.LoadLevelFromTextField(); });
 
     // The win and lose screens' roots; BuildResultScreens fills them.
@@ -459,18 +475,22 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     // ribbon across its top, the picture in a glow, the text, the button at the bottom.
     GameObject& popupRoot = Panel(scene, "MessagePopup", root);
     Picture(popupRoot, nullptr, Rgb(0x0B0B20, 0.6f), true);
-    GameObject& content = Widget(scene, "MainContent", &popupRoot.transform(), {0.5f, 0.5f}, {0, 0}, {860, 940});
+    GameObject& content =
+        Widget(scene, "MainContent", &popupRoot.transform(), {0.5f, 0.5f}, {0, 0}, {860, 940});
     Picture(content, tf::MakeTexture("ui:card"), glm::vec4(1.0f), true);
-    GameObject& headerRibbon = Widget(scene, "HeaderRibbon", &content.transform(), {0.5f, 1.0f}, {0, -10}, {780, 170});
+    GameObject& headerRibbon =
+        Widget(scene, "HeaderRibbon", &content.transform(), {0.5f, 1.0f}, {0, -10}, {780, 170});
     Picture(headerRibbon, tf::MakeTexture("ui:ribbon"), ribbon, false);
     GameObject& title = Widget(scene, "Header", &content.transform(), {0.5f, 1.0f}, {0, -4}, {700, 150});
     auto& titleText = Label(title, "", 88.0f);
     GameObject& body = Widget(scene, "MainText", &content.transform(), {0.5f, 0.5f}, {0, -110}, {760, 220});
     auto& bodyText = Label(body, "", 56.0f, "body");
     bodyText.color = navy;
-    GameObject& imageGlow = Widget(scene, "ImageGlow", &content.transform(), {0.5f, 0.5f}, {0, 150}, {420, 420});
+    GameObject& imageGlow =
+        Widget(scene, "ImageGlow", &content.transform(), {0.5f, 0.5f}, {0, 150}, {420, 420});
     Picture(imageGlow, tf::MakeTexture("ui:glow"), Rgb(0xFFD23F, 0.5f), false);
-    GameObject& picture = Widget(scene, "MainImage", &content.transform(), {0.5f, 0.5f}, {0, 150}, {220, 220});
+    GameObject& picture =
+        Widget(scene, "MainImage", &content.transform(), {0.5f, 0.5f}, {0, 150}, {220, 220});
     auto& image = Picture(picture, nullptr, glm::vec4(1.0f), false);
     image.preserveAspect = true;
     auto& popup = popupRoot.AddComponent<MessagePopup>();
@@ -542,8 +562,10 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     auto& levels = arena.AddComponent<LevelManager>();
     const glm::vec4 frameColours[] = {Rgb(0xFF7F6E), Rgb(0x5ED6A8), Rgb(0x9B7BFF), Rgb(0xFFC93C)};
     const char* frameNames[] = {"FrameCoral", "FrameMint", "FrameViolet", "FrameSunflower"};
-    for (int i = 0; i < 4; ++i) levels.listHolder.push_back(&ArenaFrame(scene, &arena.transform(), frameNames[i], frameColours[i]));
-    for (int i = 1; i < 4; ++i) levels.listHolder[i]->gameObject().SetActive(false);
+    for (int i = 0; i < 4; ++i)
+        levels.listHolder.push_back(&ArenaFrame(scene, &arena.transform(), frameNames[i], frameColours[i]));
+    for (int i = 1; i < 4; ++i)
+        levels.listHolder[i]->gameObject().SetActive(false);
     levels.currentHoldBoarder = levels.listHolder[0];
     refs.levelManager = &levels;
 
@@ -555,7 +577,8 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     ground.size = kTileSize;
     ground.padding = kTilePadding;
     ground.cubePrefab = TileTemplate();
-    for (const char* e : kBoardEmoji) ground.listTextures.push_back(Emoji(e));
+    for (const char* e : kBoardEmoji)
+        ground.listTextures.push_back(Emoji(e));
     refs.ground = &ground;
 
     // Below the board: the death zone and, deeper, a floor the ragdolls come to rest on.
@@ -575,7 +598,8 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     auto& pool = effects.AddComponent<EmojiPopupPool>();
     pool.emojiPrefab = EmojiPopupTemplate();
     pool.bloodEffectPrefab = BloodTemplate();
-    for (const char* e : kKnockEmoji) pool.listTextureEmoji.push_back(Emoji(e));
+    for (const char* e : kKnockEmoji)
+        pool.listTextureEmoji.push_back(Emoji(e));
     refs.effects = &pool;
 
     // The rival roster sits where the rivals drop in: over the board's centre.

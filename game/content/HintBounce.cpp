@@ -4,7 +4,9 @@
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
 
-void HintBounce::Awake() { rest_ = transform().localPosition(); }
+void HintBounce::Awake() {
+    rest_ = transform().localPosition();
+}
 
 void HintBounce::OnEnable() {
     transform().SetLocalPosition(rest_);

@@ -71,11 +71,10 @@ LoadingRefs BuildLoadingScene(Scene& scene, glm::vec2 screenSize) {
     Transform* root = &canvasObject.transform();
     refs.canvas = &canvas;
 
-    // The sky of the game, lighter at the top.
-    GameObject& sky = Element(scene, "Sky", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Picture(sky, "", Rgb(0x9ADCF5));
-    GameObject& upper = Element(scene, "SkyTop", root, {0, 0.55f}, {1, 1}, {0, 0}, {0, 0});
-    Picture(upper, "", Rgb(0xC9F0FF));
+    // The world renderer draws the game's sky behind a scene without a camera; its lower half
+    // (the abyss) is covered by a bright band, so the screen stays light.
+    GameObject& band = Element(scene, "Band", root, {0, 0}, {1, 0.5f}, {0, 0}, {0, 0});
+    Picture(band, "", Rgb(0x9ADCF5));
 
     // Three tiles of the board, the middle one showing the target.
     const char* const tileEmoji[] = {"🍎", "🎯", "⭐"};

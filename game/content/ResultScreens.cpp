@@ -340,7 +340,8 @@ LosePanel& BuildLose(Scene& scene, GameObject& root) {
 }
 
 ProgressPanel& BuildStrip(Scene& scene, GameObject& menu) {
-    GameObject& root = Widget(scene, "ProgressPanel", &menu.transform(), {60, -330}, {720, 130}, {0.5f, 1.0f});
+    GameObject& root =
+        Widget(scene, "ProgressPanel", &menu.transform(), {60, -330}, {720, 130}, {0.5f, 1.0f});
     auto& strip = root.AddComponent<ProgressPanel>();
     strip.deactiveColor = Rgb(0xC9CDE0);
     strip.activeColor = Rgb(0xFFC93C);

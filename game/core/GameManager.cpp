@@ -36,7 +36,9 @@ void LogLevelStart() {
 }
 }  // namespace
 
-float GameManager::now() const { return scene().clock().time(); }
+float GameManager::now() const {
+    return scene().clock().time();
+}
 
 const SkinData* GameManager::FindSkin(const std::string& name) {
     SkinManager* manager = SkinManager::Instance();
@@ -233,7 +235,9 @@ void GameManager::LoseGame() {
     }));
 }
 
-void GameManager::CheckWinGame() { StartRoutine(WaitWin()); }
+void GameManager::CheckWinGame() {
+    StartRoutine(WaitWin());
+}
 
 tf::Routine GameManager::WaitWin() {
     co_await tf::Wait(1.0f);

@@ -21,7 +21,7 @@ struct SkinData;
 /// The round loop: carries one level from the tap to play to the win or the loss, running the
 /// pause, countdown, sink and rise of every round on timers.
 class GameManager : public Singleton<GameManager> {
-public:
+  public:
     /// The current state; the scene starts it at WAIT.
     GameState state = GameState::WAIT;
     /// Pause before each countdown, seconds.
@@ -67,13 +67,13 @@ public:
     /// The countdown value now shown, for tests.
     int timeCurrentCountDownValue() const { return timeCurrentCountDown; }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     tf::Routine WaitCoundown();
     tf::Routine WaitWin();
     float now() const;
