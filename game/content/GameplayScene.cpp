@@ -35,6 +35,7 @@
 #include "game/content/ShopScreen.h"
 #include "game/content/SoundBank.h"
 #include "game/content/TileLook.h"
+#include "game/content/UiParts.h"
 #include "game/core/FloatingJoystick.h"
 #include "game/core/GameManager.h"
 #include "game/feedback/EmojiParticleSystem.h"
@@ -71,14 +72,6 @@ constexpr float kDeathZoneTop = -10.0f;
 const char* const kBoardEmoji[] = {"🍎", "🐶", "⭐", "🍕", "🚀", "🌈", "🎈", "🍩", "🐸", "⚽", "🍉", "🦄", "🎁", "🌵"};
 const char* const kKnockEmoji[] = {"😵", "💥", "😂", "🤣", "😜", "😱", "🤕", "💫"};
 
-glm::vec4 Rgb(int hex, float alpha = 1.0f) {
-    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
-}
-
-tf::TextureRef Emoji(const std::string& e) {
-    return tf::MakeTexture("emoji:" + e, {136.0f, 128.0f});
-}
-
 GameObject& Child(Scene& scene, const std::string& name, Transform* parent,
                   const glm::vec3& local = glm::vec3(0.0f)) {
     GameObject& o = scene.CreateObject(name, parent);
@@ -93,16 +86,6 @@ MeshRenderer& Mesh(GameObject& o, MeshKind kind, const glm::vec4& color, const g
 
 // ---- UI helpers: rectangles in reference pixels of the 1080x1920 canvas --------------------
 
-RectTransform& Rect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                    glm::vec2 position, glm::vec2 size) {
-    auto& r = o.AddComponent<RectTransform>();
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetPivot(pivot);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return r;
-}
-
 GameObject& Panel(Scene& scene, const std::string& name, Transform* parent) {
     GameObject& o = scene.CreateObject(name, parent);
     Rect(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -114,14 +97,6 @@ GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm
     GameObject& o = scene.CreateObject(name, parent);
     Rect(o, anchor, anchor, {0.5f, 0.5f}, position, size);
     return o;
-}
-
-tf::Image& Picture(GameObject& o, const tf::SpriteRef& sprite, const glm::vec4& color, bool raycast) {
-    auto& i = o.AddComponent<tf::Image>();
-    i.sprite = sprite;
-    i.color = color;
-    i.raycastTarget = raycast;
-    return i;
 }
 
 // Headlines: white with a thick navy outline (a tenth of the glyph size unless given).

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
+#include "game/content/UiParts.h"
 #include "game/screens/AnimationButton1.h"
 #include "game/screens/CoinAnimFloat.h"
 #include "game/screens/GetNewSkinUI.h"
@@ -48,24 +49,6 @@ constexpr glm::vec3 kPreviewStage{400.0f, 0.0f, 0.0f};
 
 const glm::vec4 kNavy{0.106f, 0.106f, 0.227f, 1.0f};
 
-glm::vec4 Rgb(int hex, float alpha = 1.0f) {
-    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
-}
-
-tf::TextureRef Emoji(const std::string& e, glm::vec2 size = {136.0f, 128.0f}) {
-    return tf::MakeTexture("emoji:" + e, size);
-}
-
-RectTransform& Rect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                    glm::vec2 position, glm::vec2 size) {
-    auto& r = o.AddComponent<RectTransform>();
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetPivot(pivot);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return r;
-}
-
 GameObject& Panel(Scene& scene, const std::string& name, Transform* parent) {
     GameObject& o = scene.CreateObject(name, parent);
     Rect(o, {0, 0}, {1, 1}, kCentre, {0, 0}, {0, 0});
@@ -77,14 +60,6 @@ GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm
     GameObject& o = scene.CreateObject(name, parent);
     Rect(o, anchor, anchor, pivot, position, size);
     return o;
-}
-
-tf::Image& Picture(GameObject& o, const tf::SpriteRef& sprite, const glm::vec4& color, bool raycast = false) {
-    auto& i = o.AddComponent<tf::Image>();
-    i.sprite = sprite;
-    i.color = color;
-    i.raycastTarget = raycast;
-    return i;
 }
 
 tf::Text& Label(GameObject& o, const std::string& text, float size, const std::string& font = "headline",

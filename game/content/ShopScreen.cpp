@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
+#include "game/content/UiParts.h"
 #include "game/screens/AnimationButton.h"
 #include "game/screens/AnimationButton1.h"
 #include "game/shop/ShopManager.h"
@@ -34,18 +35,10 @@ const glm::vec3 kPreviewStage{0.0f, 200.0f, 0.0f};
 // Price shown while no tab has been shown yet; the tabs' own prices replace it.
 constexpr int kFallbackPrice = ShopManager::kCommonPrice;
 
-glm::vec4 Rgb(int hex, float alpha = 1.0f) {
-    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
-}
-
+// A rectangle pivoted at its centre.
 RectTransform& Rect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position,
                     glm::vec2 size) {
-    auto& r = o.AddComponent<RectTransform>();
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetPivot({0.5f, 0.5f});
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return r;
+    return ::Rect(o, anchorMin, anchorMax, {0.5f, 0.5f}, position, size);
 }
 
 GameObject& Fill(Scene& scene, const std::string& name, Transform* parent) {
@@ -59,14 +52,6 @@ GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm
     GameObject& o = scene.CreateObject(name, parent);
     Rect(o, anchor, anchor, position, size);
     return o;
-}
-
-tf::Image& Picture(GameObject& o, const tf::SpriteRef& sprite, const glm::vec4& color, bool raycast) {
-    auto& i = o.AddComponent<tf::Image>();
-    i.sprite = sprite;
-    i.color = color;
-    i.raycastTarget = raycast;
-    return i;
 }
 
 tf::Text& Label(GameObject& o, const std::string& text, float size, const std::string& font = "headline",
