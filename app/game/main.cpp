@@ -31,8 +31,8 @@
 #include "game/persistence/Utils.h"
 #include "game/screens/MessagePopup.h"
 #include "game/screens/MessageUI.h"
+#include "game/services/AdCardNetwork.h"
 #include "game/services/MasterControl.h"
-#include "game/services/SimulatedAdNetwork.h"
 #include "game/shop/ShopManager.h"
 
 namespace {
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     tf::Resources::SetRoot(TILEFALL_DATA_DIR);
     tf::Random::InitState(options->seed);
 
-    MasterControl services(std::make_unique<SimulatedAdNetwork>(), options->testBuild);
+    MasterControl services(std::make_unique<AdCardNetwork>(), options->testBuild);
     // A reproducible run paces ads on game time, as the headless runner does.
     double tickedSeconds = 0.0;
     if (options->Deterministic()) services.SetClock([&tickedSeconds] { return tickedSeconds; });

@@ -2,7 +2,8 @@
 
 #include <functional>
 
-/// The ad service the facade talks to: a real ad SDK on a phone, SimulatedAdNetwork elsewhere.
+/// The ad service the facade talks to: a real ad SDK on a phone, AdCardNetwork in the desktop
+/// window, SimulatedAdNetwork in the headless runner and tests.
 /// Answers come back through the callbacks, on the game thread, during Tick.
 class AdNetwork {
   public:

@@ -4,7 +4,7 @@
 
 #include "game/services/AdNetwork.h"
 
-/// An ad network without ads, for desktop builds, the headless runner and tests: rewarded videos
+/// An ad network without ads, for the headless runner and tests: rewarded videos
 /// pay out after `rewardedSeconds`, interstitials close after `interstitialSeconds`, the banner is
 /// a flag. Failures are reported on the next Tick.
 class SimulatedAdNetwork : public AdNetwork {
