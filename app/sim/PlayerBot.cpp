@@ -58,13 +58,16 @@ CubeObject* PlayerBot::ChooseGoal(const glm::vec3& me) {
         goal_.Reset();
         return nullptr;
     }
-    // Keep the chosen tile while it still shows the target; a switch mid-way loses time.
+    const auto wanted = [this, target](const CubeObject& tile) {
+        return (Shown(tile.surfaceObject, tile.surfaceTextureObject) == target) != aimWrong;
+    };
+    // Keep the chosen tile while it is still one to stand on; a switch mid-way loses time.
     if (CubeObject* kept = goal_.get())
-        if (Shown(kept->surfaceObject, kept->surfaceTextureObject) == target) return kept;
+        if (wanted(*kept)) return kept;
     CubeObject* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
     for (CubeObject* tile : refs_->ground->cubeObjects) {
-        if (!tile || Shown(tile->surfaceObject, tile->surfaceTextureObject) != target) continue;
+        if (!tile || !wanted(*tile)) continue;
         float cost = glm::distance(Flat(tile->transform().position()), Flat(me));
         glm::vec3 rival;
         if (RivalOn(*tile, rival)) cost += 1.0f;  // crowded tiles are worth a short detour
@@ -77,14 +80,25 @@ CubeObject* PlayerBot::ChooseGoal(const glm::vec3& me) {
     return best;
 }
 
+void PlayerBot::Lift() {
+    if (pressed_) scene().System<tf::UiInput>().PointerUp(finger_);
+    pressed_ = false;
+    lastInput_ = glm::vec2(0.0f);
+    goal_.Reset();
+}
+
 void PlayerBot::Steer(const glm::vec2& input) {
     auto& ui = scene().System<tf::UiInput>();
     const float scale = refs_->canvas ? refs_->canvas->scaleFactor() : 1.0f;
     if (!pressed_) {
         ui.PointerDown(pressPoint);
+        finger_ = pressPoint;
         pressed_ = true;
     }
-    if (input != lastInput_) ui.PointerMove(pressPoint + input * ringRadius * scale);
+    if (input != lastInput_) {
+        finger_ = pressPoint + input * ringRadius * scale;
+        ui.PointerMove(finger_);
+    }
     lastInput_ = input;
 }
 
@@ -104,7 +118,8 @@ void PlayerBot::Update() {
         glm::vec2 to = Flat(tile->transform().position()) - Flat(me);
         // A rival on our tile is run into: a knock may throw it off before the tiles sink.
         glm::vec3 rival;
-        if (RivalOn(*tile, rival) && glm::distance(Flat(rival), Flat(me)) < 1.5f) to = Flat(rival) - Flat(me);
+        if (!aimWrong && RivalOn(*tile, rival) && glm::distance(Flat(rival), Flat(me)) < 1.5f)
+            to = Flat(rival) - Flat(me);
         const float d = glm::length(to);
         if (d > arriveDistance) input = to / d * std::clamp(d / slowDownDistance, 0.35f, 1.0f);
     }

@@ -21,8 +21,12 @@ class PlayerBot : public tf::Component {
     float arriveDistance = 0.25f;
     /// How far ahead full speed starts; nearer goals get a gentler push, world units.
     float slowDownDistance = 1.2f;
+    /// Runs to a tile that does not show the target, to lose on purpose (the lose screen's path).
+    bool aimWrong = false;
 
     void Bind(const GameplayRefs& refs);
+    /// The finger comes up off the joystick; the next Update puts it down again (a tap to play).
+    void Lift();
 
   protected:
     void Update() override;
@@ -38,4 +42,5 @@ class PlayerBot : public tf::Component {
     tf::Handle<CubeObject> goal_;
     bool pressed_ = false;
     glm::vec2 lastInput_{0.0f};
+    glm::vec2 finger_{0.0f};  // where the finger is, screen pixels
 };

@@ -1,11 +1,14 @@
 #include "SimRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "PlayerBot.h"
+#include "ScreenBot.h"
 #include "engine/scene/Scene.h"
 #include "game/characters/EnemyBase.h"
 #include "game/characters/EnemySpawn.h"
@@ -28,7 +31,94 @@ void Tick(tf::Scene& scene, float dt, double* engineSeconds) {
     if (engineSeconds) *engineSeconds += dt;
     if (MasterControl::Instance) MasterControl::Instance->Tick(dt);
 }
+
+/// Longest stay on the screens after a level, engine seconds; a bot still there is stuck.
+constexpr float kScreenSeconds = 60.0f;
+
+/// The Gameplay scene as a player's session holds it: loaded once, played on by both bots.
+struct Session {
+    std::unique_ptr<tf::Scene> scene;
+    GameplayRefs refs;
+    PlayerBot* player = nullptr;
+    ScreenBot* screens = nullptr;
+
+    void Load() {
+        // The old scene goes first: the game's singletons and events belong to one scene at a time.
+        scene.reset();
+        scene = std::make_unique<tf::Scene>("Gameplay");
+        refs = BuildGameplayScene(*scene, GameplayOptions{});
+        player = &scene->CreateObject("PlayerBot").AddComponent<PlayerBot>();
+        player->Bind(refs);
+        screens = &scene->CreateObject("ScreenBot").AddComponent<ScreenBot>();
+        screens->Bind(refs);
+    }
+};
+
+/// Play on: one scene for the whole run, the screens pressed through, the save data moving on.
+SimReport RunPlayOn(const SimOptions& options, double* engineSeconds) {
+    SimReport report;
+    report.seed = options.seed;
+    report.playOn = true;
+    if (options.level > 0) Utils::set_pLevel(options.level);
+    Session session;
+    session.Load();
+    const int maxFrames = static_cast<int>(options.attemptSeconds / options.dt);
+    const int maxScreenFrames = static_cast<int>(kScreenSeconds / options.dt);
+    int wins = 0;
+    for (int a = 0; a < options.attempts; ++a) {
+        tf::Scene& scene = *session.scene;
+        const GameplayRefs& refs = session.refs;
+        AttemptResult attempt;
+        attempt.level = Utils::pLevel();
+        const double start = scene.clock().time();
+        session.player->aimWrong = std::find(options.throwAttempts.begin(), options.throwAttempts.end(), a) !=
+                                   options.throwAttempts.end();
+        session.player->SetEnabled(true);
+        attempt.result = "timeout";
+        for (int f = 0; f < maxFrames; ++f) {
+            Tick(scene, options.dt, engineSeconds);
+            const GameState state = refs.gameManager->state;
+            if (state == GameState::WIN || state == GameState::LOSE) {
+                attempt.result = state == GameState::WIN ? "win" : "lose";
+                break;
+            }
+        }
+        attempt.rounds = GameManager::countingTurn;
+        attempt.rivalsLeft = RivalsAlive(refs);
+        if (attempt.result == "timeout") {
+            // Nothing on screen ends a level that goes on: the player closes the game and opens it again.
+            attempt.path = "restart";
+        } else {
+            // The thumb comes off the joystick; the screens take the next presses.
+            session.player->Lift();
+            session.player->SetEnabled(false);
+            const bool won = attempt.result == "win";
+            const ScreenChoices choices = won ? ChooseScreens(options, ++wins) : ScreenChoices{};
+            session.screens->Begin(choices.spinWheel, choices.claimSkin);
+            for (int f = 0; f < maxScreenFrames && !session.screens->done(); ++f)
+                Tick(scene, options.dt, engineSeconds);
+            attempt.path = session.screens->path();
+            if (!session.screens->done())
+                attempt.path += attempt.path.empty() ? "stuck > restart" : " > stuck > restart";
+        }
+        attempt.gameSeconds = scene.clock().time() - start;
+        report.gameSeconds += attempt.gameSeconds;
+        if (attempt.path.ends_with("restart")) session.Load();
+        attempt.coins = Utils::Coin();
+        report.attempts.push_back(attempt);
+    }
+    return report;
+}
 }  // namespace
+
+ScreenChoices ChooseScreens(const SimOptions& options, int win) {
+    // Shifted by the seed, so different seeds claim on different wins.
+    const auto every = [&](int n, std::uint32_t salt) {
+        return n > 0 &&
+               (options.seed + salt + static_cast<std::uint32_t>(win)) % static_cast<std::uint32_t>(n) == 0;
+    };
+    return {every(options.wheelEvery, 0u), every(options.claimEvery, 1u)};
+}
 
 double RunFrames(const SimOptions& options, double* engineSeconds) {
     tf::Scene scene("Gameplay");
@@ -41,6 +131,12 @@ double RunFrames(const SimOptions& options, double* engineSeconds) {
 
 SimReport RunAttempts(const SimOptions& options, double* engineSeconds) {
     const auto wallStart = std::chrono::steady_clock::now();
+    if (options.playOn) {
+        SimReport report = RunPlayOn(options, engineSeconds);
+        report.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        return report;
+    }
     SimReport report;
     report.seed = options.seed;
     for (int a = 0; a < options.attempts; ++a) {
@@ -64,6 +160,7 @@ SimReport RunAttempts(const SimOptions& options, double* engineSeconds) {
         attempt.rounds = GameManager::countingTurn;
         attempt.gameSeconds = scene.clock().time();
         attempt.rivalsLeft = RivalsAlive(refs);
+        attempt.coins = Utils::Coin();
         report.gameSeconds += attempt.gameSeconds;
         report.attempts.push_back(attempt);
     }
@@ -82,6 +179,8 @@ std::string ReportJson(const SimReport& report) {
         row["rounds"] = a.rounds;
         row["game_seconds"] = std::round(a.gameSeconds * 10.0) / 10.0;
         row["rivals_left"] = a.rivalsLeft;
+        row["coins"] = a.coins;
+        if (report.playOn) row["path"] = a.path;
         j["attempts"].push_back(row);
     }
     j["game_seconds"] = std::round(report.gameSeconds * 10.0) / 10.0;
@@ -90,13 +189,19 @@ std::string ReportJson(const SimReport& report) {
 }
 
 std::string ReportTable(const SimReport& report) {
-    std::string out = "level  result   rounds  game_s  rivals_left\n";
+    std::string out = "level  result   rounds  game_s  rivals_left";
+    out += report.playOn ? "  coins  path\n" : "\n";
     int wins = 0;
     char line[128];
     for (const AttemptResult& a : report.attempts) {
-        std::snprintf(line, sizeof line, "%5d  %-7s  %6d  %6.1f  %11d\n", a.level, a.result.c_str(), a.rounds,
+        std::snprintf(line, sizeof line, "%5d  %-7s  %6d  %6.1f  %11d", a.level, a.result.c_str(), a.rounds,
                       a.gameSeconds, a.rivalsLeft);
         out += line;
+        if (report.playOn) {
+            std::snprintf(line, sizeof line, "  %5d  ", a.coins);
+            out += line + a.path;
+        }
+        out += "\n";
         wins += a.result == "win";
     }
     const int n = static_cast<int>(report.attempts.size());

@@ -12,8 +12,20 @@ struct SimOptions {
     /// Plain mode: frames to step on the saved level (no attempts).
     int frames = 600;
     /// Attempt mode: the first level and how many attempts (levels level, level+1, ...).
+    /// With playOn, level 0 keeps the saved level.
     int level = 0;
     int attempts = 0;
+    /// Play on as a player does: one scene for the whole run, the bot goes through the win and lose
+    /// screens, and each attempt plays the level the save data holds after the last one.
+    bool playOn = false;
+    /// Play on: the bot claims the spin wheel on one win in `wheelEvery` (which ones depends on the
+    /// seed); 0 never, 1 on every win.
+    int wheelEvery = 3;
+    /// Play on: the bot claims one offered skin in `claimEvery` (seeded the same way) and declines
+    /// the others; 0 never, 1 always.
+    int claimEvery = 2;
+    /// Play on: attempts (from 0) on which the bot runs to a wrong tile and loses on purpose.
+    std::vector<int> throwAttempts;
     /// A player AI presses the joystick.
     bool bot = false;
     /// Rewarded ads fail; test build (no ads, rewards at once, test tools shown).
@@ -34,21 +46,36 @@ struct AttemptResult {
     int rounds = 0;
     double gameSeconds = 0.0;
     int rivalsLeft = 0;
+    /// Coins in the save data when the attempt was over (after its screens, in play-on mode).
+    int coins = 0;
+    /// Play on: the buttons pressed on the screens after the level, e.g. "wheel+270 > next".
+    std::string path;
 };
 
 struct SimReport {
     std::uint32_t seed = 0;
+    bool playOn = false;
     std::vector<AttemptResult> attempts;
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
 };
+
+/// What the bot presses on the screens after one win.
+struct ScreenChoices {
+    bool spinWheel = false;
+    bool claimSkin = false;
+};
+/// The choices for the run's `win`-th win (from 1) under `options`: the same seed, the same path.
+ScreenChoices ChooseScreens(const SimOptions& options, int win);
 
 /// Plays the attempts of `options` and returns what happened. The save data must be loaded.
 /// `engineSeconds`, if given, is advanced with every frame (the services' pacing clock).
 SimReport RunAttempts(const SimOptions& options, double* engineSeconds = nullptr);
 /// Steps `options.frames` frames of the saved level; returns the engine seconds played.
 double RunFrames(const SimOptions& options, double* engineSeconds = nullptr);
-/// The report as JSON text: {"seed": N, "attempts": [...], "game_seconds": ..., "wall_seconds": ...}.
+/// The report as JSON text: {"seed": N, "attempts": [...], "game_seconds": ..., "wall_seconds": ...};
+/// every attempt has "level", "result", "rounds", "game_seconds", "rivals_left" and "coins", and in
+/// play-on mode "path".
 std::string ReportJson(const SimReport& report);
 /// A short table of the attempts and their totals.
 std::string ReportTable(const SimReport& report);

@@ -19,19 +19,22 @@
 
 namespace {
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: tilefall-sim [options]\n"
-                 "  --data-dir DIR     keep the save data in DIR (default: the user's data folder)\n"
-                 "  --seed N           seed of the game's random generator (default 1)\n"
-                 "  --frames N         frames to step on the saved level (default 600)\n"
-                 "  --dt SECONDS       engine time of one frame, 0 < dt <= 1 (default 1/60)\n"
-                 "  --level N          first level of the attempts (sets the saved level)\n"
-                 "  --attempts K       play K attempts, on levels N, N+1, ...\n"
-                 "  --bot              a player AI presses the joystick\n"
-                 "  --fail-ads         rewarded ads fail\n"
-                 "  --test-build       test build: no ads, rewards at once, test tools shown\n"
-                 "  --report FILE      write the attempts as JSON to FILE\n"
-                 "  --verbose          print the game's whole debug log (default: warnings and errors)\n");
+    std::fprintf(
+        stderr,
+        "usage: tilefall-sim [options]\n"
+        "  --data-dir DIR     keep the save data in DIR (default: the user's data folder)\n"
+        "  --seed N           seed of the game's random generator (default 1)\n"
+        "  --frames N         frames to step on the saved level (default 600)\n"
+        "  --dt SECONDS       engine time of one frame, 0 < dt <= 1 (default 1/60)\n"
+        "  --level N          first level of the attempts (sets the saved level)\n"
+        "  --attempts K       play K attempts, on levels N, N+1, ...\n"
+        "  --bot              a player AI presses the joystick\n"
+        "  --play-on          with --bot --attempts K: K attempts from the saved level (or --level),\n"
+        "                     through the win and lose screens, as a player plays on\n"
+        "  --fail-ads         rewarded ads fail\n"
+        "  --test-build       test build: no ads, rewards at once, test tools shown\n"
+        "  --report FILE      write the attempts as JSON to FILE\n"
+        "  --verbose          print the game's whole debug log (default: warnings and errors)\n");
 }
 
 template <class T>
@@ -90,6 +93,8 @@ std::optional<SimOptions> Parse(int argc, char** argv) {
             o.reportPath = v;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--play-on") {
+            o.playOn = true;
         } else if (a == "--fail-ads") {
             o.failAds = true;
         } else if (a == "--test-build") {
@@ -101,7 +106,12 @@ std::optional<SimOptions> Parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (o.attempts > 0 && o.level == 0) o.level = -1;  // the saved level, read after loading
+    if (o.playOn && (!o.bot || o.attempts == 0)) {
+        std::fprintf(stderr, "tilefall-sim: --play-on needs --bot and --attempts\n");
+        return std::nullopt;
+    }
+    // The saved level, read after loading; play-on leaves it as it is saved.
+    if (o.attempts > 0 && o.level == 0 && !o.playOn) o.level = -1;
     return o;
 }
 }  // namespace
@@ -136,7 +146,7 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     if (options->attempts > 0) {
-        if (options->level < 1) options->level = Utils::pLevel();
+        if (!options->playOn && options->level < 1) options->level = Utils::pLevel();
         const SimReport report = RunAttempts(*options, &engineSeconds);
         std::fputs(ReportTable(report).c_str(), stdout);
         if (!options->reportPath.empty()) {
