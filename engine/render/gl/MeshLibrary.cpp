@@ -72,6 +72,10 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 
+int Pick(MeshLibrary::Detail detail, int full, int low, int tiny) {
+    return detail == MeshLibrary::Detail::Full ? full : detail == MeshLibrary::Detail::Low ? low : tiny;
+}
+
 MeshData BuildCube() {
     Builder b(false);
     for (const Face& f : kFaces) {
@@ -86,6 +90,7 @@ MeshData BuildCube() {
 
 // Each face carries its flat middle, half of each edge's bevel and its share of the corners
 // (a cube-sphere split of the rounding), so neighbouring faces meet on shared positions.
+// Fewer than one bevel step per half edge would lose the rounding, so Low and Tiny share one.
 MeshData BuildRoundedCube(bool low) {
     const int steps = low ? 1 : 2;  // bevel segments per half edge (45 degrees)
     const int lines = 2 * steps + 2;
@@ -116,8 +121,8 @@ glm::vec3 Ring(float phi, float theta) {
     return {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
 }
 
-MeshData BuildSphere(bool low) {
-    const int stacks = low ? 6 : 9, slices = low ? 10 : 14;
+MeshData BuildSphere(MeshLibrary::Detail detail) {
+    const int stacks = Pick(detail, 9, 5, 4), slices = Pick(detail, 14, 8, 6);
     Builder b(false);
     for (int i = 0; i <= stacks; ++i)
         for (int j = 0; j <= slices; ++j) {
@@ -130,8 +135,8 @@ MeshData BuildSphere(bool low) {
 
 // Two hemispheres hanging from the ends of the inner segment, joined by the side between
 // the two equator rings.
-MeshData BuildCapsule(bool low) {
-    const int halfStacks = low ? 3 : 4, slices = low ? 10 : 14;
+MeshData BuildCapsule(MeshLibrary::Detail detail) {
+    const int halfStacks = Pick(detail, 4, 2, 1), slices = Pick(detail, 14, 8, 6);
     Builder b(true);
     const int rings = 2 * (halfStacks + 1);
     for (int r = 0; r < rings; ++r) {
@@ -159,8 +164,8 @@ void Disc(Builder& b, float y, float sign, int slices) {
         b.Triangle(centre, static_cast<std::uint16_t>(first + j), static_cast<std::uint16_t>(first + j + 1));
 }
 
-MeshData BuildCylinder(bool low) {
-    const int slices = low ? 10 : 24;
+MeshData BuildCylinder(MeshLibrary::Detail detail) {
+    const int slices = Pick(detail, 24, 8, 6);
     Builder b(false);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j <= slices; ++j) {
@@ -174,8 +179,8 @@ MeshData BuildCylinder(bool low) {
     return b.Take();
 }
 
-MeshData BuildCone(bool low) {
-    const int slices = low ? 10 : 24;
+MeshData BuildCone(MeshLibrary::Detail detail) {
+    const int slices = Pick(detail, 24, 8, 6);
     Builder b(false);
     for (int j = 0; j < slices; ++j) {
         const float t0 = 2.0f * kPi * j / slices, t1 = 2.0f * kPi * (j + 1) / slices, tm = 0.5f * (t0 + t1);
@@ -214,24 +219,24 @@ MeshData BuildQuad() {
 }  // namespace
 
 MeshData MeshLibrary::Build(MeshKind kind, Detail detail) {
-    const bool low = detail == Detail::Low;
+    const bool low = detail != Detail::Full;
     switch (kind) {
         case MeshKind::Cube:
             return BuildCube();
         case MeshKind::RoundedCube:
             return BuildRoundedCube(low);
         case MeshKind::Sphere:
-            return BuildSphere(low);
+            return BuildSphere(detail);
         case MeshKind::Capsule:
-            return BuildCapsule(low);
+            return BuildCapsule(detail);
         case MeshKind::Cylinder:
-            return BuildCylinder(low);
+            return BuildCylinder(detail);
         case MeshKind::Plane:
             return BuildPlane();
         case MeshKind::Quad:
             return BuildQuad();
         case MeshKind::Cone:
-            return BuildCone(low);
+            return BuildCone(detail);
     }
     return BuildCube();
 }
@@ -254,9 +259,9 @@ glm::vec3 MeshLibrary::RoundFactors(MeshKind kind, const glm::vec3& meshScale) {
 }
 
 MeshLibrary::MeshLibrary() {
-    for (int i = 0; i < 2 * kKindCount; ++i) {
+    for (int i = 0; i < kDetailCount * kKindCount; ++i) {
         const MeshData data =
-            Build(static_cast<MeshKind>(i % kKindCount), i < kKindCount ? Detail::Full : Detail::Low);
+            Build(static_cast<MeshKind>(i % kKindCount), static_cast<Detail>(i / kKindCount));
         GpuMesh& m = meshes_[static_cast<std::size_t>(i)];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vertexBuffer);

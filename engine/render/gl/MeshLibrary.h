@@ -35,8 +35,10 @@ struct MeshData {
 /// facing -z so a camera looking along +z sees its picture upright), scaled by meshScale.
 class MeshLibrary {
   public:
-    /// Tessellation: Full for what the camera sees up close, Low for small things and shadows.
-    enum class Detail { Full, Low };
+    /// Tessellation: Full for what the camera sees up close, Low for things a few dozen pixels
+    /// across, Tiny for the smallest (a figure's limbs across the board) and for shadows.
+    enum class Detail { Full, Low, Tiny };
+    static constexpr int kDetailCount = 3;
     /// The mesh of a kind, on the CPU.
     static MeshData Build(MeshKind kind, Detail detail = Detail::Full);
     /// Rounding radius over the mesh's size per axis for a mesh of this kind and meshScale; zero
@@ -61,13 +63,13 @@ class MeshLibrary {
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
     const GpuMesh& Get(MeshKind kind, Detail detail = Detail::Full) const {
-        return meshes_[static_cast<std::size_t>(kind) + (detail == Detail::Low ? kKindCount : 0)];
+        return meshes_[static_cast<std::size_t>(kind) + static_cast<std::size_t>(detail) * kKindCount];
     }
 
     static constexpr int kKindCount = 8;
 
   private:
-    std::array<GpuMesh, 2 * kKindCount> meshes_{};
+    std::array<GpuMesh, kDetailCount * kKindCount> meshes_{};
 };
 
 }  // namespace tf

@@ -3,12 +3,16 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -56,7 +60,13 @@ void main() {
 // fill method (0 none, 1 horizontal, 2 vertical, 3 radial), fill amount;
 // fill: for radial the pivot (0..1 of the rectangle), the start angle and the signed sweep
 // (negative = clockwise); for horizontal/vertical x = 1 when the fill starts at the far side.
-const char* const kFragmentShader = R"(#version 300 es
+// Each mode, with or without a fill, is its own program: a software rasteriser runs every branch
+// of a shader for every pixel, so one program for all would pay for the distance maths, the
+// arc tangent and two texture reads on each pixel of text.
+constexpr int kModeCount = 4;
+constexpr int kVariantCount = 2 * kModeCount;
+
+const char* const kFragmentShader = R"(
 precision highp float;
 uniform sampler2D u_texture;
 in vec2 v_uv;
@@ -66,10 +76,12 @@ in vec4 v_shape;
 in vec4 v_params;
 in vec4 v_fill;
 out vec4 o_color;
+#if MODE == 2
 float RoundedBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#elif MODE == 3
 // An isosceles triangle with its tip at the origin and its base `q.y` below, `q.x` half wide.
 float Triangle(vec2 p, vec2 q) {
     p.x = abs(p.x);
@@ -79,46 +91,45 @@ float Triangle(vec2 p, vec2 q) {
     vec2 d = min(vec2(dot(a, a), s * (p.x * q.y - p.y * q.x)), vec2(dot(b, b), s * (p.y - q.y)));
     return -sqrt(d.x) * sign(d.y);
 }
+#endif
 void main() {
+#if FILL
     float method = v_params.z;
-    if (method > 0.5) {
-        vec2 t = v_local / max(2.0 * v_shape.xy, vec2(1e-4)) + 0.5;
-        float amount = v_params.w;
-        if (method < 1.5) {
-            float x = v_fill.x > 0.5 ? 1.0 - t.x : t.x;
-            if (x > amount) discard;
-        } else if (method < 2.5) {
-            float y = v_fill.x > 0.5 ? 1.0 - t.y : t.y;
-            if (y > amount) discard;
-        } else {
-            vec2 p = t - v_fill.xy;
-            float sweep = v_fill.w;
-            float a = atan(p.y, p.x) - v_fill.z;
-            a = sweep < 0.0 ? -a : a;
-            a = mod(a, 6.2831853);
-            if (a > abs(sweep) * amount + 1e-4) discard;
-        }
-    }
-    int mode = int(v_params.x + 0.5);
-    if (mode == 0) {
-        o_color = texture(u_texture, v_uv) * v_color;
-    } else if (mode == 1) {
-        o_color = texture(u_texture, v_uv).r * v_color;
-    } else if (mode == 3) {
-        // Tip at the top edge, base on the bottom edge.
-        vec2 p = vec2(v_local.x, v_shape.y - v_local.y);
-        float d = Triangle(p, vec2(v_shape.x, 2.0 * v_shape.y)) - v_shape.z;
-        o_color = v_color * clamp(0.5 - d, 0.0, 1.0);
+    vec2 t = v_local / max(2.0 * v_shape.xy, vec2(1e-4)) + 0.5;
+    float amount = v_params.w;
+    if (method < 1.5) {
+        float x = v_fill.x > 0.5 ? 1.0 - t.x : t.x;
+        if (x > amount) discard;
+    } else if (method < 2.5) {
+        float y = v_fill.x > 0.5 ? 1.0 - t.y : t.y;
+        if (y > amount) discard;
     } else {
-        float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
-        if (v_shape.w > 0.0) d = abs(d + v_shape.w * 0.5) - v_shape.w * 0.5;
-        float soft = v_params.y;
-        float a = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
-        o_color = v_color * a;
+        vec2 p = t - v_fill.xy;
+        float sweep = v_fill.w;
+        float a = atan(p.y, p.x) - v_fill.z;
+        a = sweep < 0.0 ? -a : a;
+        a = mod(a, 6.2831853);
+        if (a > abs(sweep) * amount + 1e-4) discard;
     }
+#endif
+#if MODE == 0
+    o_color = texture(u_texture, v_uv) * v_color;
+#elif MODE == 1
+    o_color = texture(u_texture, v_uv).r * v_color;
+#elif MODE == 3
+    // Tip at the top edge, base on the bottom edge.
+    vec2 p = vec2(v_local.x, v_shape.y - v_local.y);
+    float d = Triangle(p, vec2(v_shape.x, 2.0 * v_shape.y)) - v_shape.z;
+    o_color = v_color * clamp(0.5 - d, 0.0, 1.0);
+#else
+    float d = RoundedBox(v_local, v_shape.xy, v_shape.z);
+    if (v_shape.w > 0.0) d = abs(d + v_shape.w * 0.5) - v_shape.w * 0.5;
+    float soft = v_params.y;
+    float a = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d, 0.0, 1.0);
+    o_color = v_color * a;
+#endif
 }
 )";
-
 struct Vertex {
     glm::vec2 pos;
     glm::vec2 uv;
@@ -161,20 +172,6 @@ bool IsBackdropName(const std::string& shape) {
 
 glm::vec4 Premultiply(glm::vec4 c) {
     return {glm::vec3(c) * c.a, c.a};
-}
-
-GLuint Compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("UiRenderer: shader did not compile: ") + log);
-    }
-    return s;
 }
 
 FillSpec MakeFill(const Image& image) {
@@ -314,29 +311,20 @@ std::vector<Piece> ParseText(const std::string& text, bool rich, const FontLibra
 struct UiRenderer::Impl {
     TextureCache& textures;
     FontLibrary& fonts;
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint screenUniform = -1, textureUniform = -1;
+    // Built on first use: most screens need two or three of them.
+    std::array<std::unique_ptr<ShaderProgram>, kVariantCount> programs;
+    GLuint vao = 0, vbo = 0;
     std::vector<Vertex> vertices;
     GLuint batchTexture = 0;
+    int batchVariant = -1;
+    // Variants whose screen size uniform is set for this frame.
+    std::array<bool, kVariantCount> current{};
     glm::vec2 screen{1.0f};
 
     Impl(TextureCache& t, FontLibrary& f) : textures(t), fonts(f) {}
 
     void Init() {
-        if (program) return;
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) Log::Error("UiRenderer: the UI shader did not link");
-        screenUniform = glGetUniformLocation(program, "u_screen");
-        textureUniform = glGetUniformLocation(program, "u_texture");
+        if (vao) return;
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
@@ -359,15 +347,37 @@ struct UiRenderer::Impl {
     ~Impl() {
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
-        if (program) glDeleteProgram(program);
+    }
+
+    ShaderProgram& Program(int variant) {
+        auto& program = programs[variant];
+        if (!program) {
+            program = std::make_unique<ShaderProgram>();
+            const int mode = variant % kModeCount;
+            const bool fill = variant >= kModeCount;
+            const std::string fragment = "#version 300 es\n#define MODE " + std::to_string(mode) +
+                                         "\n#define FILL " + (fill ? "1" : "0") + "\n" + kFragmentShader;
+            program->Build("ui mode " + std::to_string(mode) + (fill ? " filled" : ""), kVertexShader,
+                           fragment.c_str());
+        }
+        return *program;
     }
 
     void Flush() {
         if (vertices.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                     vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        ShaderProgram& program = Program(batchVariant);
+        if (program.valid()) {
+            program.Use();
+            if (!current[batchVariant]) {
+                glUniform2f(program.Uniform("u_screen"), screen.x, screen.y);
+                glUniform1i(program.Uniform("u_texture"), 0);
+                current[batchVariant] = true;
+            }
+            glBindTexture(GL_TEXTURE_2D, batchTexture);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                         vertices.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        }
         vertices.clear();
     }
 
@@ -381,6 +391,12 @@ struct UiRenderer::Impl {
     // local coordinates are measured from `shapeCenter`.
     void Quad(const Frame& f, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 color,
               glm::vec2 shapeCenter, glm::vec4 shape, glm::vec4 params, glm::vec4 fill) {
+        const int mode = std::clamp(static_cast<int>(params.x + 0.5f), 0, kModeCount - 1);
+        const int variant = mode + (params.z > 0.5f ? kModeCount : 0);
+        if (variant != batchVariant) {
+            Flush();
+            batchVariant = variant;
+        }
         const glm::vec2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
         const glm::vec2 uvs[4] = {{uvLo.x, uvHi.y}, {uvLo.x, uvLo.y}, {uvHi.x, uvLo.y}, {uvHi.x, uvHi.y}};
         Vertex v[4];
@@ -787,10 +803,9 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m.program);
-    glUniform2f(m.screenUniform, static_cast<float>(framebufferSize.x),
-                static_cast<float>(framebufferSize.y));
-    glUniform1i(m.textureUniform, 0);
+    m.screen = glm::vec2(framebufferSize);
+    m.current = {};
+    m.batchVariant = -1;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);

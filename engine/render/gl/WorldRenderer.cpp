@@ -23,19 +23,42 @@ namespace tf {
 namespace {
 
 // Per-instance flags, packed into a float the shaders decode.
-constexpr float kReceiveShadows = 1.0f;
 constexpr float kUnlit = 2.0f;
 constexpr float kSoftDisc = 4.0f;
 
 constexpr int kInstanceAttribute = 3;
-// Bounding radius under which a mesh is drawn from its coarse version, world units.
-constexpr float kSmallRadius = 0.15f;
+// On-screen bounding radius under which a mesh is drawn from a coarser version, pixels. With the
+// light worked out per vertex the Low tessellation looks the same until a mesh is more than about
+// a tenth of the screen across (the tiles of the small early boards, close-ups). Below the Tiny
+// size (a figure's limbs across the board) a triangle would cover a handful of pixels, and a
+// software rasteriser pays for every 4x4 block a triangle touches.
+constexpr float kLowPixels = 60.0f;
+constexpr float kTinyPixels = 14.0f;
+// Receivers smaller than this on screen skip the shadow lookup: a shadow on them would be a few
+// pixels, and the lookup is the dearest part of a pixel.
+constexpr float kShadowReceiverPixels = 20.0f;
+// Casters smaller than this many shadow-map texels across (eyes, buttons, trinkets) leave a smudge
+// the filtering would blur away anyway; leaving them out saves their triangles.
+constexpr float kShadowCasterTexels = 3.0f;
 
+// Draw lists are indexed by mesh kind, then detail, then shadow receiving.
+using Detail = MeshLibrary::Detail;
+constexpr int kPerShadowing = MeshLibrary::kDetailCount * MeshLibrary::kKindCount;
+constexpr int kListCount = 2 * kPerShadowing;
+int ListIndex(int kind, Detail detail, bool shadowed) {
+    return kind + static_cast<int>(detail) * MeshLibrary::kKindCount + (shadowed ? kPerShadowing : 0);
+}
+bool ListShadowed(int index) {
+    return index >= kPerShadowing;
+}
+MeshKind ListKind(int index) {
+    return static_cast<MeshKind>(index % MeshLibrary::kKindCount);
+}
 const MeshLibrary::GpuMesh& MeshOf(const MeshLibrary& meshes, int index) {
-    return meshes.Get(static_cast<MeshKind>(index % MeshLibrary::kKindCount),
-                      index < MeshLibrary::kKindCount ? MeshLibrary::Detail::Full : MeshLibrary::Detail::Low);
-}  // locations 3..8: matrix columns, colour, rounding + flags
+    return meshes.Get(ListKind(index), static_cast<Detail>(index % kPerShadowing / MeshLibrary::kKindCount));
+}
 
+// Instance attributes at locations 3..8: matrix columns, colour, rounding + flags.
 const char* const kInstanceInputs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -120,7 +143,9 @@ void main() {
 }
 )";
 
-// Compiled twice: the opaque variant has no discard, so the rasteriser keeps its early depth test.
+// Compiled four times, opaque or blended, receiving shadows or not: a software rasteriser runs both
+// sides of every branch on every pixel, so what a draw does not need is left out of its program.
+// The opaque variants have no discard, so the rasteriser keeps its early depth test.
 const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -135,35 +160,29 @@ flat in float v_flags;
 uniform sampler2D u_texture;
 uniform int u_textured;
 uniform sampler2DShadow u_shadowMap;
-uniform int u_shadows;
-uniform float u_shadowTexel;
 uniform float u_shadowStrength;
 out vec4 o_color;
 
 float Sunlight() {
     vec3 c = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    // Four hardware-filtered 2x2 compares half a texel off the centre: a 3x3 texel footprint
-    // with tent weights. Explicit level: this runs in non-uniform control flow.
-    float z = c.z - 0.0008;
-    float h = 0.5 * u_shadowTexel;
-    float lit = textureLod(u_shadowMap, vec3(c.xy + vec2(-h, -h), z), 0.0) +
-                textureLod(u_shadowMap, vec3(c.xy + vec2(h, -h), z), 0.0) +
-                textureLod(u_shadowMap, vec3(c.xy + vec2(-h, h), z), 0.0) +
-                textureLod(u_shadowMap, vec3(c.xy + vec2(h, h), z), 0.0);
-    return lit * 0.25;
+    // One hardware-filtered 2x2 compare: the software rasteriser pays for every tap on every
+    // receiving pixel, and at this map size one already gives a soft enough edge.
+    return textureLod(u_shadowMap, vec3(c.xy, c.z - 0.0008), 0.0);
 }
 
 void main() {
     vec4 base = vec4(v_color.rgb * v_color.a, v_color.a);
+#ifdef TRANSPARENT
+    // Only the blended pass has pictures and soft discs; the opaque one skips their maths.
     if (u_textured == 1) base *= texture(u_texture, v_uv);
     if (v_flags >= 4.0) base *= smoothstep(1.0, 0.35, length(v_uv * 2.0 - 1.0));
-#ifdef TRANSPARENT
     if (base.a < 0.003) discard;
 #endif
     float sun = 1.0;
-    if (u_shadows == 1 && mod(v_flags, 2.0) >= 1.0 && v_sun.r > 0.0)
-        sun = 1.0 - u_shadowStrength * (1.0 - Sunlight());
+#ifdef SHADOWED
+    sun = 1.0 - u_shadowStrength * (1.0 - Sunlight());
+#endif
     vec3 colour = base.rgb * (v_light + v_sun * sun) + vec3(v_spec * sun) * base.a;
     o_color = vec4(mix(colour, v_fog.rgb * base.a, v_fog.a), base.a);
 }
@@ -196,7 +215,11 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 300 es
+// How fast the void below the horizon darkens: fully far-coloured from this many units down per unit
+// across.
+constexpr float kVoidSlope = 2.5f;
+
+const std::string kSkyFragment = "#version 300 es\n#define VOID_SLOPE " + std::to_string(kVoidSlope) + R"(
 precision highp float;
 in vec3 v_ray;
 uniform vec3 u_skyTop;
@@ -207,7 +230,7 @@ out vec4 o_color;
 void main() {
     vec3 dir = normalize(v_ray);
     vec3 colour = dir.y >= 0.0 ? mix(u_skyHorizon, u_skyTop, pow(dir.y, 0.7))
-                               : mix(u_voidNear, u_voidFar, clamp(-dir.y * 2.5, 0.0, 1.0));
+                               : mix(u_voidNear, u_voidFar, clamp(-dir.y * VOID_SLOPE, 0.0, 1.0));
     o_color = vec4(colour, 1.0);
 }
 )";
@@ -239,6 +262,18 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
     return p;
 }
 
+// True when every view ray points further down than `y` (of a unit direction): the corners and edge
+// midpoints of the screen bound it, since the rays' slope changes monotonically along an edge.
+bool AllBelow(const glm::mat4& inverseViewProj, float y) {
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            const glm::vec4 a = inverseViewProj * glm::vec4(float(i), float(j), -1.0f, 1.0f);
+            const glm::vec4 b = inverseViewProj * glm::vec4(float(i), float(j), 1.0f, 1.0f);
+            if (glm::normalize(glm::vec3(b) / b.w - glm::vec3(a) / a.w).y > y) return false;
+        }
+    return true;
+}
+
 bool SphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, float r) {
     for (const glm::vec4& p : planes)
         if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
@@ -256,10 +291,10 @@ struct WorldRenderer::Impl {
     bool ok = false;
 
     struct LitUniforms {
-        int viewProj, texture, textured, shadowMap, shadows, lightViewProj, shadowTexel, shadowStrength,
-            sunDir, sunColor, skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
+        int viewProj, texture, textured, shadowMap, lightViewProj, shadowStrength, sunDir, sunColor,
+            skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
     };
-    // The opaque and the blended variant of the lit shader.
+    // The variants of the lit shader: opaque and blended, each without and with shadows.
     struct LitPass {
         ShaderProgram program;
         LitUniforms u{};
@@ -267,15 +302,18 @@ struct WorldRenderer::Impl {
             const std::string fragment = std::string("#version 300 es\n") + defines + kLitFragment;
             if (!program.Build(name, kLitVertex.c_str(), fragment.c_str())) return false;
             ShaderProgram& p = program;
-            u = {p.Uniform("u_viewProj"),    p.Uniform("u_texture"),        p.Uniform("u_textured"),
-                 p.Uniform("u_shadowMap"),   p.Uniform("u_shadows"),        p.Uniform("u_lightViewProj"),
-                 p.Uniform("u_shadowTexel"), p.Uniform("u_shadowStrength"), p.Uniform("u_sunDir"),
-                 p.Uniform("u_sunColor"),    p.Uniform("u_skyAmbient"),     p.Uniform("u_groundAmbient"),
-                 p.Uniform("u_cameraPos"),   p.Uniform("u_voidNear"),       p.Uniform("u_voidFar"),
-                 p.Uniform("u_void")};
+            u = {p.Uniform("u_viewProj"),      p.Uniform("u_texture"),       p.Uniform("u_textured"),
+                 p.Uniform("u_shadowMap"),     p.Uniform("u_lightViewProj"), p.Uniform("u_shadowStrength"),
+                 p.Uniform("u_sunDir"),        p.Uniform("u_sunColor"),      p.Uniform("u_skyAmbient"),
+                 p.Uniform("u_groundAmbient"), p.Uniform("u_cameraPos"),     p.Uniform("u_voidNear"),
+                 p.Uniform("u_voidFar"),       p.Uniform("u_void")};
             return true;
         }
-    } opaquePass, blendPass;
+    };
+    std::array<LitPass, 4> lit;
+    LitPass& Lit(bool blended, bool shadowed) { return lit[(blended ? 2 : 0) + (shadowed ? 1 : 0)]; }
+    // Set per frame: whether the shadow map is drawn, so receivers get the shadowed variants.
+    bool shadowsOn = false;
     int shadowLightViewProj = -1;
     struct SkyUniforms {
         int inverseViewProj, skyTop, skyHorizon, voidNear, voidFar;
@@ -288,9 +326,25 @@ struct WorldRenderer::Impl {
     int shadowSize = 0;
 
     // Reused every frame so drawing allocates nothing once warm.
-    std::array<std::vector<Keyed>, 2 * MeshLibrary::kKindCount> opaque;  // full detail, then low
+    std::array<std::vector<Keyed>, kListCount> opaque;
     std::array<std::vector<Instance>, MeshLibrary::kKindCount> casters;
     std::vector<Keyed> transparent;
+    // Shadow receivers wait until every caster is known: only those a shadow can reach pay for
+    // the shadowed shader. Casters are kept as circles in the light's view (x, y, radius).
+    struct Receiver {
+        Keyed item;
+        glm::vec3 circle;
+        int kind;
+        Detail detail;
+        bool blended;
+    };
+    std::vector<Receiver> receivers;
+    std::vector<glm::vec3> casterCircles;
+    glm::mat4 lightView{1.0f};
+    // Pixels per world unit at unit distance in front of the camera, for on-screen sizes.
+    float focalPixels = 1.0f;
+    // Shadow-map texels per world unit.
+    float shadowTexelsPerUnit = 1.0f;
     std::vector<Instance> upload;
     std::vector<GameObject*> stack;
 
@@ -304,6 +358,7 @@ struct WorldRenderer::Impl {
     void AddParticles(ParticleSystem& ps, const MeshRenderer* material, const glm::vec3& eye,
                       const glm::vec3& viewDir, const glm::mat3& cameraBasis);
     void BindInstances(const MeshLibrary::GpuMesh& mesh, std::size_t first);
+    void PlaceReceivers(Stats& stats);
 };
 
 void WorldRenderer::Impl::EnsureShadowMap(int size) {
@@ -341,24 +396,53 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
                                           glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                           glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
     const int kind = static_cast<int>(r.mesh);
-    // Small parts (eyes, hands, feet, trinkets) are a few pixels across: the coarse mesh will do.
-    const int drawn = kind + (radius < kSmallRadius ? MeshLibrary::kKindCount : 0);
+    const float depth = glm::dot(centre - eye, viewDir);
+    const float pixels = radius * focalPixels / std::max(depth, 0.1f);
+    const Detail detail = pixels < kTinyPixels  ? Detail::Tiny
+                          : pixels < kLowPixels ? Detail::Low
+                                                : Detail::Full;
     const Material& material = r.materials.empty() ? Material{} : r.materials.front();
     const glm::vec3 round = MeshLibrary::RoundFactors(r.mesh, r.meshScale);
-    const float flags = r.receiveShadows ? kReceiveShadows : 0.0f;
-    const Instance instance = MakeInstance(model, material.color, round, flags);
-    if (r.castShadows && glm::distance(centre, focus) < shadowRadius + radius)
+    const Instance instance = MakeInstance(model, material.color, round, 0.0f);
+    if (shadowsOn && r.castShadows && 2.0f * radius * shadowTexelsPerUnit >= kShadowCasterTexels &&
+        glm::distance(centre, focus) < shadowRadius + radius) {
         casters[kind].push_back(instance);
+        casterCircles.emplace_back(glm::vec2(lightView * glm::vec4(centre, 1.0f)), radius);
+    }
     if (!SphereVisible(frustum, centre, radius)) {
         ++stats.culled;
         return;
     }
-    const float depth = glm::dot(centre - eye, viewDir);
-    if (material.mainTexture || material.color.a < 0.999f) {
-        const unsigned texture = material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
+    const bool blended = material.mainTexture || material.color.a < 0.999f;
+    const unsigned texture = blended && material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
+    const int drawn = ListIndex(kind, detail, false);
+    if (shadowsOn && r.receiveShadows && pixels >= kShadowReceiverPixels) {
+        receivers.push_back({{depth, drawn, texture, instance},
+                             glm::vec3(glm::vec2(lightView * glm::vec4(centre, 1.0f)), radius),
+                             kind,
+                             detail,
+                             blended});
+    } else if (blended) {
         transparent.push_back({depth, drawn, texture, instance});
     } else {
         opaque[drawn].push_back({depth, drawn, 0u, instance});
+    }
+}
+
+void WorldRenderer::Impl::PlaceReceivers(Stats& stats) {
+    for (Receiver& r : receivers) {
+        bool shadowed = false;
+        for (const glm::vec3& c : casterCircles)
+            if (glm::distance(glm::vec2(c), glm::vec2(r.circle)) < c.z + r.circle.z) {
+                shadowed = true;
+                break;
+            }
+        stats.shadowedInstances += shadowed ? 1 : 0;
+        r.item.mesh = ListIndex(r.kind, r.detail, shadowed);
+        if (r.blended)
+            transparent.push_back(r.item);
+        else
+            opaque[r.item.mesh].push_back(r.item);
     }
 }
 
@@ -448,10 +532,12 @@ void WorldRenderer::Impl::BindInstances(const MeshLibrary::GpuMesh& mesh, std::s
 
 WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
     Impl& d = *impl_;
-    d.ok = d.opaquePass.Build("world lit", "") &&
-           d.blendPass.Build("world lit blended", "#define TRANSPARENT\n") &&
+    d.ok = d.Lit(false, false).Build("world lit", "") &&
+           d.Lit(false, true).Build("world lit shadowed", "#define SHADOWED\n") &&
+           d.Lit(true, false).Build("world lit blended", "#define TRANSPARENT\n") &&
+           d.Lit(true, true).Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
            d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
-           d.sky.Build("world sky", kSkyVertex, kSkyFragment);
+           d.sky.Build("world sky", kSkyVertex, kSkyFragment.c_str());
     if (d.ok) {
         d.shadowLightViewProj = d.shadow.Uniform("u_lightViewProj");
         d.s = {d.sky.Uniform("u_inverseViewProj"), d.sky.Uniform("u_skyTop"), d.sky.Uniform("u_skyHorizon"),
@@ -459,7 +545,8 @@ WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Im
     }
     glGenBuffers(1, &d.instanceBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
-    for (int k = 0; k < 2 * MeshLibrary::kKindCount; ++k) {
+    // Every mesh of every detail reads the instance attributes once per instance.
+    for (int k = 0; k < kPerShadowing; ++k) {
         glBindVertexArray(MeshOf(d.meshes, k).vao);
         for (int i = 0; i < 6; ++i) {
             glEnableVertexAttribArray(static_cast<GLuint>(kInstanceAttribute + i));
@@ -481,14 +568,14 @@ bool WorldRenderer::valid() const {
     return impl_->ok;
 }
 
-void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
+void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     Impl& d = *impl_;
     stats_ = {};
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const int width = std::max(size.x, 1), height = std::max(size.y, 1);
 
-    Camera* camera = Camera::main();
+    const Camera* camera = from ? from : Camera::main();
     if (camera && &camera->scene() != &scene) camera = nullptr;
     glm::vec3 eye(0.0f, 1.0f, -10.0f);
     glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -535,8 +622,17 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
     for (auto& v : d.casters)
         v.clear();
     d.transparent.clear();
+    d.receivers.clear();
+    d.casterCircles.clear();
     d.upload.clear();
-    if (d.ok) d.Collect(scene, eye, forward, basis, FrustumPlanes(viewProj), focus, radius * 1.5f, stats_);
+    d.shadowsOn = shadows;
+    d.lightView = lightView;
+    d.focalPixels = 0.5f * float(height) / std::tan(glm::radians(fov) * 0.5f);
+    d.shadowTexelsPerUnit = float(std::max(settings_.shadowMapSize, 1)) / (2.0f * radius);
+    if (d.ok) {
+        d.Collect(scene, eye, forward, basis, FrustumPlanes(viewProj), focus, radius * 1.5f, stats_);
+        d.PlaceReceivers(stats_);
+    }
 
     // One upload for the frame: casters, then opaque (front to back by kind), then transparent.
     std::array<std::size_t, MeshLibrary::kKindCount> casterFirst{};
@@ -544,7 +640,7 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
         casterFirst[k] = d.upload.size();
         d.upload.insert(d.upload.end(), d.casters[k].begin(), d.casters[k].end());
     }
-    std::array<std::size_t, 2 * MeshLibrary::kKindCount> opaqueFirst{};
+    std::array<std::size_t, kListCount> opaqueFirst{};
     for (std::size_t k = 0; k < d.opaque.size(); ++k) {
         auto& list = d.opaque[k];
         std::sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
@@ -593,8 +689,8 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
         for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
             const auto count = static_cast<GLsizei>(d.casters[k].size());
             if (!count) continue;
-            // Shadows are soft: the coarse meshes cast them.
-            const auto& mesh = d.meshes.Get(static_cast<MeshKind>(k), MeshLibrary::Detail::Low);
+            // Shadows are soft: the coarsest meshes cast them.
+            const auto& mesh = d.meshes.Get(static_cast<MeshKind>(k), Detail::Tiny);
             d.BindInstances(mesh, casterFirst[k]);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
             ++stats_.shadowDrawCalls;
@@ -606,7 +702,12 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClearColor(settings_.skyHorizon.r, settings_.skyHorizon.g, settings_.skyHorizon.b, 1.0f);
+    // Looking down into the void everywhere, the background is the far void's flat colour: the
+    // clear paints it and the full-screen background pass is skipped.
+    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
+    const bool flatBackground = AllBelow(inverseViewProj, -1.0f / kVoidSlope - 0.02f);
+    const glm::vec3 clear = flatBackground ? settings_.voidFar : settings_.skyHorizon;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!d.ok) {
         glBindVertexArray(0);
@@ -619,15 +720,22 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors z, so outward faces wind clockwise on screen
     const glm::vec3 toSun = -sun;
-    const auto setFrameUniforms = [&](Impl::LitPass& pass) {
-        const Impl::LitUniforms& u = pass.u;
+    // Each variant gets the frame's uniforms the first time it is used.
+    std::array<bool, 4> litReady{};
+    Impl::LitPass* litInUse = nullptr;
+    const auto useLit = [&](bool blended, bool shadowed) -> Impl::LitPass& {
+        const int index = (blended ? 2 : 0) + (shadowed ? 1 : 0);
+        Impl::LitPass& pass = d.lit[index];
+        if (&pass == litInUse) return pass;
+        litInUse = &pass;
         pass.program.Use();
+        if (litReady[index]) return pass;
+        litReady[index] = true;
+        const Impl::LitUniforms& u = pass.u;
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
         glUniform1i(u.texture, 0);
         glUniform1i(u.shadowMap, 1);
-        glUniform1i(u.shadows, shadows ? 1 : 0);
-        glUniform1f(u.shadowTexel, shadows ? 1.0f / float(d.shadowSize) : 0.0f);
         glUniform1f(u.shadowStrength, std::clamp(settings_.shadowStrength, 0.0f, 1.0f));
         glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
         glUniform3fv(u.sunColor, 1, glm::value_ptr(settings_.sunColor));
@@ -638,66 +746,84 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size) {
         glUniform3fv(u.voidFar, 1, glm::value_ptr(settings_.voidFar));
         glUniform2f(u.voidRange, settings_.voidTop, std::max(settings_.voidDepth, 0.01f));
         glUniform1i(u.textured, 0);
+        return pass;
     };
-    setFrameUniforms(d.opaquePass);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTexture : 0);
-    glActiveTexture(GL_TEXTURE0);
+    // Only the shadowed variants sample unit 1; the others leave it empty so the rasteriser's
+    // shader for them carries no texture lookup at all.
+    const auto bindShadowMap = [&](bool shadowed) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowed ? d.shadowTexture : 0);
+        glActiveTexture(GL_TEXTURE0);
+    };
 
     // Tiles and figures first: they cover most of the screen, so the huge far floor and the sky
     // behind them fail the early depth test instead of being shaded.
     constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedCube, MeshKind::Capsule, MeshKind::Sphere,
                                          MeshKind::Cylinder,    MeshKind::Cone,    MeshKind::Plane,
                                          MeshKind::Quad,        MeshKind::Cube};
-    for (int pass = 0; pass < 2; ++pass)
-        for (const MeshKind kind : kOpaqueOrder) {
-            const int k = static_cast<int>(kind) + pass * MeshLibrary::kKindCount;
-            const auto count = static_cast<GLsizei>(d.opaque[k].size());
-            if (!count) continue;
-            const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
-            if (flat) glDisable(GL_CULL_FACE);
-            const auto& mesh = MeshOf(d.meshes, k);
-            d.BindInstances(mesh, opaqueFirst[k]);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-            if (flat) glEnable(GL_CULL_FACE);
-            ++stats_.drawCalls;
-            stats_.opaqueInstances += count;
-        }
+    for (const bool shadowed : {true, false}) {
+        bool bound = false;
+        for (const Detail detail : {Detail::Full, Detail::Low, Detail::Tiny})
+            for (const MeshKind kind : kOpaqueOrder) {
+                const int k = ListIndex(static_cast<int>(kind), detail, shadowed);
+                const auto count = static_cast<GLsizei>(d.opaque[k].size());
+                if (!count) continue;
+                if (!bound) {
+                    useLit(false, shadowed);
+                    bindShadowMap(shadowed);
+                    bound = true;
+                }
+                const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
+                if (flat) glDisable(GL_CULL_FACE);
+                const auto& mesh = MeshOf(d.meshes, k);
+                d.BindInstances(mesh, opaqueFirst[k]);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+                if (flat) glEnable(GL_CULL_FACE);
+                ++stats_.drawCalls;
+                stats_.opaqueInstances += count;
+            }
+    }
 
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    d.sky.Use();
-    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
-    glUniformMatrix4fv(d.s.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
-    glUniform3fv(d.s.skyTop, 1, glm::value_ptr(settings_.skyTop));
-    glUniform3fv(d.s.skyHorizon, 1, glm::value_ptr(settings_.skyHorizon));
-    glUniform3fv(d.s.voidNear, 1, glm::value_ptr(settings_.voidNear));
-    glUniform3fv(d.s.voidFar, 1, glm::value_ptr(settings_.voidFar));
-    glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    if (!flatBackground) {
+        d.sky.Use();
+        litInUse = nullptr;
+        glUniformMatrix4fv(d.s.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+        glUniform3fv(d.s.skyTop, 1, glm::value_ptr(settings_.skyTop));
+        glUniform3fv(d.s.skyHorizon, 1, glm::value_ptr(settings_.skyHorizon));
+        glUniform3fv(d.s.voidNear, 1, glm::value_ptr(settings_.voidNear));
+        glUniform3fv(d.s.voidFar, 1, glm::value_ptr(settings_.voidFar));
+        glBindVertexArray(d.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+    }
 
-    // Transparent things, back to front; neighbours sharing mesh and picture go in one call.
+    // Transparent things, back to front; neighbours sharing mesh, picture and shadowing go in one
+    // call.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!d.transparent.empty()) setFrameUniforms(d.blendPass);
-    int boundTexture = -1;
+    int boundShadowed = -1;
     for (std::size_t i = 0; i < d.transparent.size();) {
         std::size_t end = i + 1;
         while (end < d.transparent.size() && d.transparent[end].mesh == d.transparent[i].mesh &&
                d.transparent[end].texture == d.transparent[i].texture)
             ++end;
-        const auto kind = static_cast<MeshKind>(d.transparent[i].mesh % MeshLibrary::kKindCount);
+        const int list = d.transparent[i].mesh;
+        const MeshKind kind = ListKind(list);
+        const bool shadowed = ListShadowed(list);
         const unsigned texture = d.transparent[i].texture;
-        if (int(texture) != boundTexture) {
-            glUniform1i(d.blendPass.u.textured, texture ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            boundTexture = int(texture);
+        Impl::LitPass& pass = useLit(true, shadowed);
+        if (int(shadowed) != boundShadowed) {
+            bindShadowMap(shadowed);
+            boundShadowed = int(shadowed);
         }
+        glUniform1i(pass.u.textured, texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
         const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
         if (flat) glDisable(GL_CULL_FACE);
-        const auto& mesh = MeshOf(d.meshes, d.transparent[i].mesh);
+        const auto& mesh = MeshOf(d.meshes, list);
         d.BindInstances(mesh, transparentFirst + i);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - i));
         if (flat) glEnable(GL_CULL_FACE);

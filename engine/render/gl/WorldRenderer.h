@@ -7,6 +7,7 @@
 
 namespace tf {
 
+class Camera;
 class Scene;
 class TextureCache;
 
@@ -49,8 +50,10 @@ class WorldRenderer {
         /// complete, world units.
         float voidTop = -1.3f;
         float voidDepth = 15.0f;
-        /// Shadow map width and height, texels; 0 turns shadows off.
-        int shadowMapSize = 1024;
+        /// Shadow map width and height, texels; 0 turns shadows off. 512 over the shadow radius
+        /// gives about 4 cm a texel: filtered, the figures' shadows stay crisp enough, and a
+        /// software rasteriser clears and fills a quarter of what 1024 would cost.
+        int shadowMapSize = 512;
         /// Radius around the camera's focus that the shadow map covers, world units.
         float shadowRadius = 11.0f;
         /// Height of the ground plane the camera's focus is taken on, world units.
@@ -69,6 +72,8 @@ class WorldRenderer {
         int transparentInstances = 0;
         /// Instances drawn into the shadow map.
         int shadowInstances = 0;
+        /// Drawn instances that a caster's shadow may reach, drawn with the shadowed shader.
+        int shadowedInstances = 0;
         /// Objects skipped as outside the view.
         int culled = 0;
     };
@@ -79,9 +84,10 @@ class WorldRenderer {
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
-    /// Draws the world into the bound framebuffer of this size, pixels, clearing it first.
-    /// Without a main camera it draws only the sky.
-    void Draw(Scene& scene, glm::ivec2 framebufferSize);
+    /// Draws the world into the bound framebuffer of this size, pixels, clearing it first, from
+    /// `camera` (one of the scene's) or, when null, from the main camera. Without a camera it
+    /// draws only the sky.
+    void Draw(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera = nullptr);
 
     Settings& settings() { return settings_; }
     const Stats& stats() const { return stats_; }

@@ -154,6 +154,32 @@ TEST_F(WorldRendererTest, SphereCastsAShadowOnTheFloorThatTheShadowMapMakes) {
         << "no shadow without the map";
 }
 
+// Only receivers within reach of a caster's shadow pay for the shadowed shader; the others must
+// look exactly as they would with shadows off.
+TEST_F(WorldRendererTest, OnlyTilesUnderAShadowUseTheShadowedShader) {
+    const glm::vec4 tile(0.92f, 0.92f, 0.9f, 1.0f);
+    const glm::vec3 sun = glm::normalize(renderer_->settings().sunDirection);
+    const glm::vec3 ball(0.0f, 1.4f, 0.0f);
+    const glm::vec3 under = ball + sun * (-ball.y / sun.y);
+    const glm::vec3 farTile(under.x - 3.0f, -0.1f, under.z);
+    // Tiles that cast would reach themselves; the board's tiles do not cast.
+    Add("Under", tf::MeshKind::Cube, tile, {under.x, -0.1f, under.z}, {1.0f, 0.2f, 1.0f}).castShadows = false;
+    Add("Far", tf::MeshKind::Cube, tile, farTile, {1.0f, 0.2f, 1.0f}).castShadows = false;
+    tf::MeshRenderer& ballMesh =
+        Add("Ball", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f), ball, glm::vec3(0.6f));
+    ballMesh.receiveShadows = false;
+    Render();
+    EXPECT_EQ(renderer_->stats().shadowedInstances, 1) << "the tile under the ball only";
+    const glm::vec3 farTop = farTile + glm::vec3(0.0f, 0.1f, 0.0f);
+    const glm::vec4 farLit = Seen(farTop);
+    EXPECT_LT(Brightness(Seen({under.x, 0.0f, under.z})), 0.8f * Brightness(farLit));
+
+    renderer_->settings().shadowMapSize = 0;
+    Render();
+    EXPECT_EQ(renderer_->stats().shadowedInstances, 0);
+    EXPECT_NEAR(Brightness(Seen(farTop)), Brightness(farLit), 0.01f);
+}
+
 TEST_F(WorldRendererTest, HiddenObjectsDrawNothing) {
     AddFloor();
     tf::MeshRenderer& red =
