@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "GameOptions.h"
 #include "engine/assets/Resources.h"
@@ -18,8 +20,13 @@
 #include "engine/platform/Window.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/Renderer.h"
+#include "engine/render/gl/SceneSnapshot.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
 #include "engine/ui/Button.h"
@@ -27,6 +34,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/content/GameplayScene.h"
 #include "game/content/LoadingScene.h"
+#include "game/content/SkinPictures.h"
 #include "game/core/Joystick.h"
 #include "game/persistence/Utils.h"
 #include "game/screens/MessagePopup.h"
@@ -129,6 +137,28 @@ int main(int argc, char** argv) {
             return 1;
         }
         tf::Renderer renderer;
+        // The skins' pictures are taken of their own figures, each the first time it is shown.
+        tf::SceneSnapshot snapshot(renderer.world());
+        const SkinPictures skinPictures(
+            SkinCatalog::Load(), [&snapshot](tf::Scene& stage, const tf::Camera& camera, glm::ivec2 size,
+                                             std::vector<unsigned char>& rgba) {
+                tf::Bitmap picture;
+                if (!snapshot.Capture(stage, camera, size, picture)) return false;
+                rgba = std::move(picture.rgba);
+                return true;
+            });
+        for (const char* prefix : SkinPictures::kPrefixes)
+            renderer.textures().SetPictureMaker(
+                prefix, [&skinPictures](const std::string& name, tf::Bitmap& out) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const bool made = skinPictures.Make(name, out.width, out.height, out.rgba);
+                    tf::Log::Info("Picture " + name + " made in " +
+                                  std::to_string(std::chrono::duration<double, std::milli>(
+                                                     std::chrono::steady_clock::now() - start)
+                                                     .count()) +
+                                  " ms");
+                    return made;
+                });
         // Sound plays through the sound card; a reproducible run keeps the null device, whose
         // playback clock is the game's.
         if (!options->Deterministic()) tf::UseSdlAudio();
@@ -155,11 +185,18 @@ int main(int argc, char** argv) {
             tickedSeconds += seconds;
             services.Tick(seconds);
         };
+        const std::vector<std::string> warmPictures = skinPictures.ButtonPictureNames();
+        size_t nextWarmPicture = 0;
         app.beforeFrame = [&](double now) {
             if (options->quitAfter >= 0.0 && now >= options->quitAfter - 1e-6) app.Quit();
             if (script)
                 for (const SDL_Event& e : script->TakeDue(now))
                     app.HandleEvent(e);
+            // The loading screen has time to spare: one skin picture a frame, so the shop opens
+            // without making them all at once.
+            if (nextWarmPicture < warmPictures.size() && scenes.currentScene() &&
+                scenes.currentScene()->name() == "Loading")
+                renderer.textures().Get(warmPictures[nextWarmPicture++]);
         };
         size_t nextShot = 0;
         std::sort(options->screenshots.begin(), options->screenshots.end(),

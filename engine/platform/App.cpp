@@ -25,13 +25,16 @@ void App::ApplyScreen(Scene& scene, bool everything) {
     const glm::vec2 size(drawable);
     for (Canvas* canvas : scene.FindAll<Canvas>(true))
         if (canvas->isRootCanvas() && canvas->screenSize() != size) canvas->SetScreenSize(size);
+    // A camera drawing into a picture keeps that picture's shape.
     for (Camera* camera : scene.FindAll<Camera>(true))
-        camera->aspect = size.x / size.y;
+        if (camera->targetTexture.empty()) camera->aspect = size.x / size.y;
 }
 
 void App::OnSceneChanged() {
     Scene* scene = scenes_.currentScene();
     lastScene_ = scene;
+    // Frame figures describe the scene being played, not the loading screen before it.
+    frameTimes_.clear();
     input_.SetScene(scene);
     if (!scene) return;
     ApplyScreen(*scene, true);

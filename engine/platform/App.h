@@ -61,7 +61,7 @@ class App {
     /// True while the game is paused because the window is in the background.
     bool paused() const { return paused_; }
     void SetPaused(bool paused);
-    /// Per frame update+render milliseconds, when measured.
+    /// Per frame update+render milliseconds of the current scene, when measured.
     const std::vector<float>& frameTimes() const { return frameTimes_; }
     /// Wall time at which the first frame was shown.
     std::chrono::steady_clock::time_point firstFrameShown() const { return firstFrameShown_; }

@@ -8,7 +8,8 @@ Camera* Camera::main() {
     Scene* scene = Scene::Active();
     if (!scene) return nullptr;
     for (Camera* c : scene->FindAll<Camera>())
-        if (c->isActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) return c;
+        if (c->isActiveAndEnabled() && c->targetTexture.empty() && c->gameObject().CompareTag("MainCamera"))
+            return c;
     return nullptr;
 }
 

@@ -136,6 +136,8 @@ tf::Template TileTemplate() {
         root.AddComponent<tf::RigidBody>(1.0f, true);
         root.AddComponent<tf::BoxCollider>(glm::vec3(kTileSize));
         auto& body = Mesh(root, MeshKind::RoundedCube, Rgb(0xFAF0D6), glm::vec3(kTileSize));
+        // Tiles receive the figures' shadows; their own would only fall into the void.
+        body.castShadows = false;
         auto& look = root.AddComponent<TileLook>();
         look.body = &body;
         look.step = kStep;
@@ -193,9 +195,12 @@ HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name
         Child(scene, "Header", &frame.transform(), centre + glm::vec3(0.0f, 0.3f, half + 1.6f));
     fit.header = &header.transform();
     GameObject& post = Child(scene, "Post", &header.transform(), {0, 2.0f, 0});
-    Mesh(post, MeshKind::Cylinder, color, {0.35f, 4.0f, 0.35f});
+    auto& postMesh = Mesh(post, MeshKind::Cylinder, color, {0.35f, 4.0f, 0.35f});
     GameObject& board = Child(scene, "Board", &header.transform(), {0, 5.0f, 0});
-    Mesh(board, MeshKind::RoundedCube, glm::vec4(1.0f), {3.6f, 3.6f, 0.4f});
+    auto& boardMesh = Mesh(board, MeshKind::RoundedCube, glm::vec4(1.0f), {3.6f, 3.6f, 0.4f});
+    // The sun is in front of the board, so the header's shadow falls behind it, out of sight.
+    for (MeshRenderer* r : {&postMesh, &boardMesh})
+        r->castShadows = r->receiveShadows = false;
     GameObject& target = Child(scene, "TargetEmoji", &board.transform(), {0, 0, 0.22f});
     target.transform().SetLocalRotation(tf::YawDegrees(180.0f));
     auto& targetRenderer = Mesh(target, MeshKind::Quad, glm::vec4(1.0f), glm::vec3(3.0f));
@@ -333,9 +338,11 @@ void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpaw
         DataShop shop;
         for (const SkinEntry& entry : store.catalog.skins)
             if (entry.tab == tab)
-                shop.listItems.push_back(ShopItem{
-                    tf::MakeTexture("skin:" + entry.name), tf::MakeTexture("skin-locked:" + entry.name),
-                    tf::MakeTexture("skin-preview:" + entry.name), store.FindName(entry.name)});
+                // Sized for the shop's 290-pixel buttons and its 420-pixel preview.
+                shop.listItems.push_back(ShopItem{tf::MakeTexture("skin:" + entry.name, {250, 250}),
+                                                  tf::MakeTexture("skin-locked:" + entry.name, {250, 250}),
+                                                  tf::MakeTexture("skin-preview:" + entry.name, {420, 420}),
+                                                  store.FindName(entry.name)});
         store.shopTabs.push_back(std::move(shop));
     }
     refs.skins = &manager;
@@ -566,7 +573,9 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     GameObject& abyss = scene.CreateObject("AbyssFloor");
     abyss.transform().SetPosition({0.0f, kDeathZoneTop - 8.0f, -kStep});
     abyss.AddComponent<tf::BoxCollider>(glm::vec3(200.0f, 2.0f, 200.0f));
-    Mesh(abyss, MeshKind::Cube, Rgb(0x14122E), glm::vec3(200.0f, 2.0f, 200.0f)).castShadows = false;
+    auto& abyssMesh = Mesh(abyss, MeshKind::Cube, Rgb(0x14122E), glm::vec3(200.0f, 2.0f, 200.0f));
+    // Deep in the void no shadow would show; leaving it out keeps the big floor cheap to draw.
+    abyssMesh.castShadows = abyssMesh.receiveShadows = false;
 
     // Effects.
     GameObject& effects = scene.CreateObject("EmojiPopupPool");

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
+#include "game/content/PreviewTurntable.h"
 #include "game/content/UiParts.h"
 #include "game/screens/AnimationButton1.h"
 #include "game/screens/CoinAnimFloat.h"
@@ -219,11 +220,16 @@ GetNewSkinUI& BuildNewSkinPanel(Scene& scene, Transform* parent, std::vector<Dat
     GameObject& figureSpot = scene.CreateObject("ParentCharacter", &stage.transform());
     figureSpot.transform().SetLocalRotation(tf::YawDegrees(180.0f));
     GameObject& eye = scene.CreateObject("View3DCamera", &stage.transform());
-    eye.transform().SetLocalPosition({0.0f, 1.0f, -5.0f});
-    eye.transform().SetLocalRotation(tf::LookRotation({0.0f, -0.1f, 1.0f}));
+    // Level with the figure's middle, with room above its head for hats and halos.
+    eye.transform().SetLocalPosition({0.0f, 0.95f, -5.5f});
+    eye.transform().SetLocalRotation(tf::LookRotation({0.0f, 0.0f, 1.0f}));
     auto& camera = eye.AddComponent<tf::Camera>();
     camera.fieldOfView = 30.0f;
     camera.aspect = 1.0f;
+    // Drawn into the panel's picture while the stage is shown, on the card's white.
+    camera.targetTexture = render.texture;
+    camera.targetSize = {540, 540};
+    stage.AddComponent<PreviewTurntable>();
     stage.SetActive(false);
 
     panel.threeDModelObjects = std::move(models);

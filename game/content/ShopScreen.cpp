@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
+#include "game/content/PreviewTurntable.h"
 #include "game/content/UiParts.h"
 #include "game/screens/AnimationButton.h"
 #include "game/screens/AnimationButton1.h"
@@ -125,14 +126,19 @@ ShopScreenRefs BuildShopScreen(Scene& scene, tf::Canvas& canvas, ContentStore& s
     // The world node of the live figure, with the screen rectangle the preview camera fills.
     GameObject& view3D = scene.CreateObject("View3DUI");
     view3D.transform().SetPosition(kPreviewStage);
-    // The preview's own camera, in front of the figure (figures face -z); untagged, so the main
-    // view never uses it. The renderer draws it into the screen's figure display.
+    // Turned so the figure (which faces its node's +z) faces the sun, which shines from -z.
+    view3D.transform().SetRotation(tf::YawDegrees(180.0f));
+    view3D.AddComponent<PreviewTurntable>();
+    // The preview's own camera, in front of the figure; untagged, so the main view never uses it.
+    // The renderer draws it into the screen's figure display while the shop is open.
     GameObject& previewCamera = scene.CreateObject("PreviewCamera", &view3D.transform());
-    previewCamera.transform().SetLocalPosition({0.0f, 1.0f, -4.5f});
-    previewCamera.transform().SetLocalRotation(tf::LookRotation(glm::vec3(0.0f, -0.1f, 4.5f)));
+    previewCamera.transform().SetLocalPosition({0.0f, 1.0f, 4.5f});
+    previewCamera.transform().SetLocalRotation(tf::LookRotation(glm::vec3(0.0f, -0.1f, -4.5f)));
     auto& camera = previewCamera.AddComponent<tf::Camera>();
     camera.fieldOfView = 30.0f;
     camera.aspect = 440.0f / 600.0f;
+    camera.targetTexture = "render:shop-preview";
+    camera.targetSize = {330, 450};
     refs.previewCamera = &camera;
     view3D.SetActive(false);
     for (const SkinEntry& entry : store.catalog.skins) {

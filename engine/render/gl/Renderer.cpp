@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/render/gl/CameraTargets.h"
 #include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiRenderer.h"
@@ -15,10 +16,12 @@ Renderer::Renderer()
     : fonts_(std::make_unique<FontLibrary>()),
       textures_(std::make_unique<TextureCache>(*fonts_)),
       world_(std::make_unique<WorldRenderer>(*textures_)),
-      ui_(std::make_unique<UiRenderer>(*textures_, *fonts_)) {}
+      ui_(std::make_unique<UiRenderer>(*textures_, *fonts_)),
+      targets_(std::make_unique<CameraTargets>(*world_, *textures_)) {}
 
 // The renderers hold GL objects that need the textures and fonts while they go.
 Renderer::~Renderer() {
+    targets_.reset();
     ui_.reset();
     world_.reset();
     textures_.reset();
@@ -27,6 +30,7 @@ Renderer::~Renderer() {
 
 void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize) {
     if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
+    targets_->Draw(scene);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     glDisable(GL_SCISSOR_TEST);

@@ -6,14 +6,16 @@
 
 namespace tf {
 
+class CameraTargets;
 class FontLibrary;
 class Scene;
 class TextureCache;
 class UiRenderer;
 class WorldRenderer;
 
-/// The game's drawing: the 3D world of a scene, then its UI on top, into the window's
-/// framebuffer. Owns the fonts, the texture cache and both renderers. Made and used with the
+/// The game's drawing: first the scene's target cameras into their pictures, then the 3D world
+/// of a scene, then its UI on top, into the window's framebuffer. Owns the fonts, the texture
+/// cache, both renderers and the target cameras' framebuffers. Made and used with the
 /// window's GL context current.
 class Renderer {
   public:
@@ -37,12 +39,14 @@ class Renderer {
     TextureCache& textures() { return *textures_; }
     WorldRenderer& world() { return *world_; }
     UiRenderer& ui() { return *ui_; }
+    CameraTargets& targets() { return *targets_; }
 
   private:
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<CameraTargets> targets_;
     glm::ivec2 lastSize_{0};
 };
 

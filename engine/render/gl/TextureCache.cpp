@@ -122,6 +122,7 @@ TextureCache::~TextureCache() {
         glDeleteTextures(1, &texture);
     for (auto& [names, texture] : arrays_)
         glDeleteTextures(1, &texture);
+    if (clear_) glDeleteTextures(1, &clear_);
 }
 
 unsigned TextureCache::Get(const Sprite& sprite) {
@@ -129,6 +130,16 @@ unsigned TextureCache::Get(const Sprite& sprite) {
 }
 
 unsigned TextureCache::Get(const std::string& name) {
+    // A target camera's picture is owned by the renderer and may be remade at another size, so it
+    // is looked up each time and never kept here.
+    if (name.rfind("render:", 0) == 0) {
+        if (auto found = renderTextures_.find(name); found != renderTextures_.end()) return found->second;
+        if (!clear_) {
+            const unsigned char transparent[4] = {0, 0, 0, 0};
+            clear_ = Upload(1, 1, transparent);
+        }
+        return clear_;
+    }
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     unsigned texture = Make(name);
@@ -141,10 +152,47 @@ bool TextureCache::IsPlaceholder(const std::string& name) {
     return placeholders_.count(name) > 0;
 }
 
+void TextureCache::SetPictureMaker(const std::string& prefix, PictureMaker maker) {
+    if (maker)
+        makers_[prefix] = std::move(maker);
+    else
+        makers_.erase(prefix);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->first.rfind(prefix, 0) == 0 && placeholders_.count(it->first)) {
+            glDeleteTextures(1, &it->second);
+            placeholders_.erase(it->first);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::SetRenderTexture(const std::string& name, unsigned texture) {
+    if (texture)
+        renderTextures_[name] = texture;
+    else
+        renderTextures_.erase(name);
+}
+
+const TextureCache::PictureMaker* TextureCache::FindMaker(const std::string& name) const {
+    const PictureMaker* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [prefix, maker] : makers_)
+        if (name.rfind(prefix, 0) == 0 && (!best || prefix.size() > bestLength)) {
+            best = &maker;
+            bestLength = prefix.size();
+        }
+    return best;
+}
+
 unsigned TextureCache::Make(const std::string& name) {
     Bitmap bitmap;
     bool made = false;
-    if (name.rfind("emoji:", 0) == 0) {
+    if (const PictureMaker* maker = FindMaker(name)) {
+        made = (*maker)(name, bitmap) && !bitmap.empty() &&
+               bitmap.rgba.size() == static_cast<size_t>(bitmap.width) * bitmap.height * 4;
+    } else if (name.rfind("emoji:", 0) == 0) {
         made = fonts_.RasterizeEmoji(std::string_view(name).substr(6), bitmap);
     } else if (name.rfind("ui:", 0) == 0) {
         made = ShapePixels(name.substr(3), bitmap);

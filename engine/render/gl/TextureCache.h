@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace tf {
 
+struct Bitmap;
 class FontLibrary;
 
 /// GL textures for the game's picture names, made once and kept:
@@ -17,10 +19,17 @@ class FontLibrary;
 /// - "ui:<shape>": procedural pictures (ring, knob, button, card, pill, field, banner, circle,
 ///   ribbon, backdrop, ...), white and premultiplied so a tint colours them;
 /// - "white": one opaque white pixel;
+/// - "render:NAME": the picture a target camera draws (see SetRenderTexture), transparent until
+///   it is drawn;
+/// - names with a picture maker's prefix: what that maker makes (see SetPictureMaker);
 /// - anything else: a neutral placeholder, with one warning per name.
 /// Every call needs a current GL context; textures are premultiplied alpha, linear filtered.
 class TextureCache {
   public:
+    /// Makes the pixels of a picture name (premultiplied RGBA, top row first); false when it
+    /// cannot, and the name then gets the placeholder with one warning.
+    using PictureMaker = std::function<bool(const std::string& name, Bitmap& out)>;
+
     explicit TextureCache(FontLibrary& fonts);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -32,6 +41,14 @@ class TextureCache {
     unsigned Get(const std::string& name);
     /// True when the name resolved to the placeholder.
     bool IsPlaceholder(const std::string& name);
+
+    /// Lets `maker` make every picture whose name starts with `prefix` ("skin:"), once, on first
+    /// use; the longest matching prefix wins. Pictures of that prefix already drawn as the
+    /// placeholder are made again. An empty maker removes the prefix.
+    void SetPictureMaker(const std::string& prefix, PictureMaker maker);
+    /// Hands out `texture` (owned by the caller) for the picture name `name` ("render:NAME");
+    /// 0 forgets it.
+    void SetRenderTexture(const std::string& name, unsigned texture);
 
     /// A GL_TEXTURE_2D_ARRAY holding these pictures' emoji, one kEmojiLayerSize-square layer each
     /// in the order given (a non-emoji name gets a placeholder layer). The same list of names
@@ -49,12 +66,16 @@ class TextureCache {
   private:
     unsigned Make(const std::string& name);
     unsigned Upload(int width, int height, const unsigned char* rgba);
+    const PictureMaker* FindMaker(const std::string& name) const;
 
     FontLibrary& fonts_;
     std::map<std::string, unsigned> textures_;
     std::set<std::string> placeholders_;
     std::map<std::string, unsigned> arrays_;
     std::map<std::string, int> layers_;
+    std::map<std::string, PictureMaker> makers_;
+    std::map<std::string, unsigned> renderTextures_;
+    unsigned clear_ = 0;
 };
 
 }  // namespace tf
