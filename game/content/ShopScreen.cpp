@@ -233,7 +233,7 @@ ShopScreenRefs BuildShopScreen(Scene& scene, tf::Canvas& canvas, ContentStore& s
     refs.freeCoins = &coins;
 
     tf::Button& reset = MakeButton(scene, "ResetSkin", &screen.transform(), {0.5f, 0.0f}, {430, 200},
-                                   {160, 180}, "↺", Rgb(0x8A8FA8));
+                                   {160, 180}, "🔄", Rgb(0x8A8FA8));
     reset.onClick.AddPersistentListener([&shop] { shop.ResetToDefault(); });
     shop.resetSkinBtn = &reset;
     refs.resetSkin = &reset;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -438,6 +439,18 @@ struct UiRenderer::Impl {
 
     static glm::vec4 Darker(glm::vec4 c, float k) { return {glm::vec3(c) * k, c.a}; }
 
+    // The colour of a "card-<tint>" shape, or a negative red for any other name.
+    static glm::vec3 CardTint(const std::string& shape) {
+        static const std::pair<const char*, glm::vec3> kTints[] = {{"card-mint", {0.74f, 0.95f, 0.86f}},
+                                                                   {"card-sky", {0.76f, 0.88f, 1.0f}},
+                                                                   {"card-peach", {1.0f, 0.86f, 0.74f}},
+                                                                   {"card-lilac", {0.88f, 0.82f, 1.0f}},
+                                                                   {"card-locked", {0.66f, 0.68f, 0.76f}}};
+        for (const auto& [name, tint] : kTints)
+            if (shape == name) return tint;
+        return glm::vec3(-1.0f);
+    }
+
     // The named shapes; false when the name is not one of them.
     bool DrawNamedShape(const std::string& name, const Frame& f, glm::vec4 color, const FillSpec& fill) {
         if (name.rfind("ui:", 0) != 0) return false;
@@ -445,6 +458,11 @@ struct UiRenderer::Impl {
         glm::vec2 h = f.half;
         float minHalf = std::min(h.x, h.y);
         glm::vec4 shadow(0.0f, 0.0f, 0.08f, 0.28f * color.a);
+        const glm::vec3 tint = CardTint(s);
+        if (tint.r >= 0.0f) {
+            // A tinted card: the card shape in one of the shop's soft colours.
+            return DrawNamedShape("ui:card", f, glm::vec4(glm::vec3(color) * tint, color.a), fill);
+        }
         if (s == "button" || s == "round" || s == "tab" || s == "tab-selected") {
             float r = s == "round" ? minHalf : h.y * 0.5f;
             float lip = std::max(2.0f, h.y * 0.14f);
@@ -783,7 +801,7 @@ bool UiRenderer::IsShape(const std::string& name) {
     if (name.rfind("ui:", 0) != 0) return false;
     for (const char* s : kShapes)
         if (name.compare(3, std::string::npos, s) == 0) return true;
-    return IsBackdropName(name.substr(3));
+    return Impl::CardTint(name.substr(3)).r >= 0.0f || IsBackdropName(name.substr(3));
 }
 
 void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
