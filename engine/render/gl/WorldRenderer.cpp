@@ -330,16 +330,18 @@ struct WorldRenderer::Impl {
     std::array<std::vector<Instance>, MeshLibrary::kKindCount> casters;
     std::vector<Keyed> transparent;
     // Shadow receivers wait until every caster is known: only those a shadow can reach pay for
-    // the shadowed shader. Casters are kept as circles in the light's view (x, y, radius).
+    // the shadowed shader. In the light's view a caster is a circle (x, y, radius) starting at a
+    // depth, a receiver the box around its corners and the depth of its farthest corner.
     struct Receiver {
         Keyed item;
-        glm::vec3 circle;
+        glm::vec2 lo, hi;
+        float far;
         int kind;
         Detail detail;
         bool blended;
     };
     std::vector<Receiver> receivers;
-    std::vector<glm::vec3> casterCircles;
+    std::vector<glm::vec4> casterCircles;  // x, y, radius, nearest depth
     glm::mat4 lightView{1.0f};
     // Pixels per world unit at unit distance in front of the camera, for on-screen sizes.
     float focalPixels = 1.0f;
@@ -407,7 +409,8 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
     if (shadowsOn && r.castShadows && 2.0f * radius * shadowTexelsPerUnit >= kShadowCasterTexels &&
         glm::distance(centre, focus) < shadowRadius + radius) {
         casters[kind].push_back(instance);
-        casterCircles.emplace_back(glm::vec2(lightView * glm::vec4(centre, 1.0f)), radius);
+        const glm::vec4 light = lightView * glm::vec4(centre, 1.0f);
+        casterCircles.emplace_back(light.x, light.y, radius, -light.z - radius);
     }
     if (!SphereVisible(frustum, centre, radius)) {
         ++stats.culled;
@@ -417,11 +420,23 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
     const unsigned texture = blended && material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
     const int drawn = ListIndex(kind, detail, false);
     if (shadowsOn && r.receiveShadows && pixels >= kShadowReceiverPixels) {
-        receivers.push_back({{depth, drawn, texture, instance},
-                             glm::vec3(glm::vec2(lightView * glm::vec4(centre, 1.0f)), radius),
-                             kind,
-                             detail,
-                             blended});
+        Receiver receiver{{depth, drawn, texture, instance},
+                          glm::vec2(1e30f),
+                          glm::vec2(-1e30f),
+                          -1e30f,
+                          kind,
+                          detail,
+                          blended};
+        const glm::mat4 toLight = lightView * model;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                              corner & 4 ? 0.5f : -0.5f);
+            const glm::vec4 light = toLight * glm::vec4(p, 1.0f);
+            receiver.lo = glm::min(receiver.lo, glm::vec2(light));
+            receiver.hi = glm::max(receiver.hi, glm::vec2(light));
+            receiver.far = std::max(receiver.far, -light.z);
+        }
+        receivers.push_back(receiver);
     } else if (blended) {
         transparent.push_back({depth, drawn, texture, instance});
     } else {
@@ -432,11 +447,16 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
 void WorldRenderer::Impl::PlaceReceivers(Stats& stats) {
     for (Receiver& r : receivers) {
         bool shadowed = false;
-        for (const glm::vec3& c : casterCircles)
-            if (glm::distance(glm::vec2(c), glm::vec2(r.circle)) < c.z + r.circle.z) {
+        for (const glm::vec4& c : casterCircles) {
+            // Behind the receiver as the sun sees it (a body fallen below the board), a caster
+            // cannot shade it.
+            if (c.w > r.far) continue;
+            const glm::vec2 nearest = glm::clamp(glm::vec2(c), r.lo, r.hi);
+            if (glm::distance(nearest, glm::vec2(c)) < c.z) {
                 shadowed = true;
                 break;
             }
+        }
         stats.shadowedInstances += shadowed ? 1 : 0;
         r.item.mesh = ListIndex(r.kind, r.detail, shadowed);
         if (r.blended)

@@ -168,6 +168,10 @@ TEST_F(WorldRendererTest, OnlyTilesUnderAShadowUseTheShadowedShader) {
     tf::MeshRenderer& ballMesh =
         Add("Ball", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f), ball, glm::vec3(0.6f));
     ballMesh.receiveShadows = false;
+    // A body fallen below the far tile is behind it as the sun sees it: it shades nothing there.
+    Add("Fallen", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f), farTile + sun * 2.0f,
+        glm::vec3(0.6f))
+        .receiveShadows = false;
     Render();
     EXPECT_EQ(renderer_->stats().shadowedInstances, 1) << "the tile under the ball only";
     const glm::vec3 farTop = farTile + glm::vec3(0.0f, 0.1f, 0.0f);
