@@ -45,6 +45,9 @@
 
 namespace {
 
+// Game seconds into the loading screen when the skins' pictures start to be made.
+constexpr double kWarmPicturesFrom = 0.25;
+
 const auto kProcessStart = std::chrono::steady_clock::now();
 
 // The keyboard's finger goes down in the lower middle of the joystick's area, where a thumb would.
@@ -193,8 +196,9 @@ int main(int argc, char** argv) {
                 for (const SDL_Event& e : script->TakeDue(now))
                     app.HandleEvent(e);
             // The loading screen has time to spare: one skin picture a frame, so the shop opens
-            // without making them all at once.
-            if (nextWarmPicture < warmPictures.size() && scenes.currentScene() &&
+            // without making them all at once. The first is made once the loading screen is up:
+            // it compiles the world's shaders, which would hold back the first frame.
+            if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size() && scenes.currentScene() &&
                 scenes.currentScene()->name() == "Loading")
                 renderer.textures().Get(warmPictures[nextWarmPicture++]);
         };
