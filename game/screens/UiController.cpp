@@ -115,6 +115,8 @@ void UiController::OpenWin() {
     SetShown(countDownText, false);
     SetShown(WinPanel, true);
     SetShown(levelText, false);
+    // The tutorial's hint would otherwise show through the win screen of level 1.
+    ActiveTextTutorial(false);
 }
 
 void UiController::OpenLose() {
@@ -122,6 +124,7 @@ void UiController::OpenLose() {
     SetShown(countDownText, false);
     SetShown(levelText, false);
     SetShown(LosePanel, true);
+    ActiveTextTutorial(false);
 }
 
 void UiController::ResetLevel() {

@@ -121,6 +121,16 @@ TEST_F(UiControllerTest, TutorialHintOnlyOnLevelOne) {
     }
 }
 
+TEST_F(UiControllerTest, TheEndScreensOfTheTutorialHideItsHint) {
+    Utils::set_pLevel(1);
+    for (void (UiController::*open)() : {&UiController::OpenWin, &UiController::OpenLose}) {
+        ui->ActiveTextTutorial(true);
+        ASSERT_TRUE(Shown(s.MoveToTargetCellText));
+        (ui->*open)();
+        EXPECT_FALSE(Shown(s.MoveToTargetCellText));
+    }
+}
+
 TEST_F(UiControllerTest, CoinCountIsWrittenInOverAFifthOfASecond) {
     ui->SetCoinPlayer(1234);
     StepSeconds(0.1f);
