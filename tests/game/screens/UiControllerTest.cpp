@@ -123,11 +123,14 @@ TEST_F(UiControllerTest, TutorialHintOnlyOnLevelOne) {
 
 TEST_F(UiControllerTest, TheEndScreensOfTheTutorialHideItsHint) {
     Utils::set_pLevel(1);
-    for (void (UiController::*open)() : {&UiController::OpenWin, &UiController::OpenLose}) {
+    for (const bool win : {true, false}) {
         ui->ActiveTextTutorial(true);
         ASSERT_TRUE(Shown(s.MoveToTargetCellText));
-        (ui->*open)();
-        EXPECT_FALSE(Shown(s.MoveToTargetCellText));
+        if (win)
+            ui->OpenWin();
+        else
+            ui->OpenLose();
+        EXPECT_FALSE(Shown(s.MoveToTargetCellText)) << (win ? "win" : "lose");
     }
 }
 
