@@ -36,16 +36,6 @@ GameObject& Fill(Scene& scene, const std::string& name, Transform* parent) {
     return o;
 }
 
-tf::Text& Label(GameObject& o, const std::string& text, float size, const std::string& font, float outline) {
-    auto& t = o.AddComponent<tf::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.font = font;
-    t.outlineWidth = outline;
-    t.raycastTarget = false;
-    return t;
-}
-
 // Overshoots a little and settles, as the game's panels grow in. 0..1 → 0..1.
 float EaseOutBack(float t) {
     constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;

@@ -63,17 +63,6 @@ GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm
     return o;
 }
 
-tf::Text& Label(GameObject& o, const std::string& text, float size, const std::string& font = "headline",
-                float outline = 6.0f) {
-    auto& t = o.AddComponent<tf::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.font = font;
-    t.outlineWidth = outline;
-    t.raycastTarget = false;
-    return t;
-}
-
 // A rounded button with a press pop; its caption label is returned through `caption`.
 tf::Button& MakeButton(Scene& scene, const std::string& name, Transform* parent, glm::vec2 position,
                        glm::vec2 size, const std::string& text, const glm::vec4& color,

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 glm::vec4 Rgb(int hex, float alpha) {
     return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
@@ -28,4 +29,15 @@ tf::Image& Picture(tf::GameObject& o, const tf::SpriteRef& sprite, const glm::ve
     i.color = color;
     i.raycastTarget = raycast;
     return i;
+}
+
+tf::Text& Label(tf::GameObject& o, const std::string& text, float size, const std::string& font,
+                float outline) {
+    auto& t = o.AddComponent<tf::Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.font = font;
+    t.outlineWidth = outline;
+    t.raycastTarget = false;
+    return t;
 }

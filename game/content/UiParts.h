@@ -9,6 +9,7 @@ namespace tf {
 class GameObject;
 class Image;
 class RectTransform;
+class Text;
 }  // namespace tf
 
 // Small pieces the scene builders share to lay out screens in reference pixels of the canvas.
@@ -23,3 +24,7 @@ tf::RectTransform& Rect(tf::GameObject& o, glm::vec2 anchorMin, glm::vec2 anchor
 /// Gives `o` an image of `sprite` tinted `color`; `raycast` makes it take pointer events.
 tf::Image& Picture(tf::GameObject& o, const tf::SpriteRef& sprite, const glm::vec4& color,
                    bool raycast = false);
+/// Gives `o` a text that lets pointer events through: headline font with a 6 px outline unless
+/// told otherwise.
+tf::Text& Label(tf::GameObject& o, const std::string& text, float size, const std::string& font = "headline",
+                float outline = 6.0f);
