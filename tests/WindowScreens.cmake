@@ -3,24 +3,12 @@
 # walking off the board, retry; the shop's random unlock, home. Checks the screenshots the game
 # writes itself, then reads the save file with the sqlite3 client.
 # Needs -DGAME=<tilefall> -DDIFF=<png_diff> -DSCRIPT=<tests/scripts/screens.txt> -DWORK=<folder>.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(W 540)
-set(H 960)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowRun.cmake)
 set(SAVE ${WORK}/save)
 set(PREFS ${SAVE}/prefs.sqlite3)
 find_program(SQLITE3 sqlite3)
 if(NOT SQLITE3)
   message(FATAL_ERROR "the sqlite3 client is missing; scripts/install-deps installs it")
-endif()
-set(ENV{SDL_VIDEODRIVER} offscreen)
-set(ENV{SDL_AUDIODRIVER} dummy)
-# Under the sanitizers: Mesa frees some memory only after its driver is unloaded, which
-# LeakSanitizer cannot name; the window tests check leaks with the driver kept loaded instead.
-if(DEFINED ENV{ASAN_OPTIONS})
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
-else()
-  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 endif()
 
 function(sql query out)
@@ -64,13 +52,6 @@ execute_process(
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tilefall exited with ${rc}; its log is ${WORK}/run.log")
 endif()
-
-function(expect)
-  execute_process(COMMAND ${DIFF} ${ARGN} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "check failed: png_diff ${ARGN}")
-  endif()
-endfunction()
 
 foreach(shot ${shots})
   string(REPLACE ":" ";" parts ${shot})

@@ -2,24 +2,12 @@
 # a tap on the joystick, a countdown with pictures on the tiles, and the loss of a player who
 # stands still. Checks the three screenshots the game writes itself.
 # Needs -DGAME=<tilefall> -DDIFF=<png_diff> -DWORK=<folder>.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(W 540)
-set(H 960)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowRun.cmake)
 file(WRITE ${WORK}/run.script
   "# The loading screen shows for 3 s; the menu of level 2 is up by 4 s.\n"
   "4.5 press 270 700\n"
   "4.6 release 270 700\n"
   "# Standing still: the countdown runs from about 10.5 s, the wrong tiles sink after it.\n")
-set(ENV{SDL_VIDEODRIVER} offscreen)
-set(ENV{SDL_AUDIODRIVER} dummy)
-# Under the sanitizers: Mesa frees some memory only after its driver is unloaded, which
-# LeakSanitizer cannot name; the window tests check leaks with the driver kept loaded instead.
-if(DEFINED ENV{ASAN_OPTIONS})
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
-else()
-  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
-endif()
 execute_process(
   COMMAND ${GAME} --data-dir ${WORK}/save --seed 1 --level 2 --window ${W}x${H} --script ${WORK}/run.script
           --screenshot 4:${WORK}/menu.png --screenshot 12.5:${WORK}/countdown.png --screenshot 19.5:${WORK}/loss.png
@@ -28,13 +16,6 @@ execute_process(
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tilefall exited with ${rc}")
 endif()
-
-function(expect)
-  execute_process(COMMAND ${DIFF} ${ARGN} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "check failed: png_diff ${ARGN}")
-  endif()
-endfunction()
 
 foreach(shot menu countdown loss)
   expect(check ${WORK}/${shot}.png ${W} ${H} 200)

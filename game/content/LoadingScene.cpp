@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/content/LoadingSpinner.h"
+#include "game/content/UiParts.h"
 #include "game/screens/LoadingUI.h"
 
 using tf::GameObject;
@@ -17,10 +18,6 @@ using tf::Scene;
 using tf::Transform;
 
 namespace {
-
-glm::vec4 Rgb(int hex, float alpha = 1.0f) {
-    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
-}
 
 // Rectangles in reference pixels of the 1080x1920 canvas.
 GameObject& Element(Scene& scene, const std::string& name, Transform* parent, glm::vec2 anchorMin,
@@ -45,17 +42,6 @@ tf::Image& Picture(GameObject& o, const std::string& sprite, const glm::vec4& co
     i.color = color;
     i.raycastTarget = false;
     return i;
-}
-
-tf::Text& Label(GameObject& o, const std::string& text, float size, const std::string& font, float outline) {
-    auto& t = o.AddComponent<tf::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.font = font;
-    t.color = glm::vec4(1.0f);
-    t.outlineWidth = outline;
-    t.raycastTarget = false;
-    return t;
 }
 
 }  // namespace

@@ -336,8 +336,6 @@ struct WorldRenderer::Impl {
         Keyed item;
         glm::vec2 lo, hi;
         float far;
-        int kind;
-        Detail detail;
         bool blended;
     };
     std::vector<Receiver> receivers;
@@ -420,13 +418,8 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
     const unsigned texture = blended && material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
     const int drawn = ListIndex(kind, detail, false);
     if (shadowsOn && r.receiveShadows && pixels >= kShadowReceiverPixels) {
-        Receiver receiver{{depth, drawn, texture, instance},
-                          glm::vec2(1e30f),
-                          glm::vec2(-1e30f),
-                          -1e30f,
-                          kind,
-                          detail,
-                          blended};
+        Receiver receiver{
+            {depth, drawn, texture, instance}, glm::vec2(1e30f), glm::vec2(-1e30f), -1e30f, blended};
         const glm::mat4 toLight = lightView * model;
         for (int corner = 0; corner < 8; ++corner) {
             const glm::vec3 p(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
@@ -458,7 +451,8 @@ void WorldRenderer::Impl::PlaceReceivers(Stats& stats) {
             }
         }
         stats.shadowedInstances += shadowed ? 1 : 0;
-        r.item.mesh = ListIndex(r.kind, r.detail, shadowed);
+        // Waiting receivers sit in the unshadowed lists; the shadowed ones follow them.
+        if (shadowed) r.item.mesh += kPerShadowing;
         if (r.blended)
             transparent.push_back(r.item);
         else
