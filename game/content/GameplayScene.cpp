@@ -188,6 +188,9 @@ HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name
         fit.walls[side] =
             &Mesh(wall, MeshKind::RoundedCube, color,
                   alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
+        // The walls' tops lie below the tiles' tops: their shadow would only darken the foot of the
+        // outer tiles' sides, yet it would make every outer tile pay for shadow lookups.
+        fit.walls[side]->castShadows = false;
     }
     // The header: a post at the back with a big white board. The header turns its +z side to the
     // player, so the target picture sits on that side, facing out.
@@ -573,9 +576,8 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     GameObject& abyss = scene.CreateObject("AbyssFloor");
     abyss.transform().SetPosition({0.0f, kDeathZoneTop - 8.0f, -kStep});
     abyss.AddComponent<tf::BoxCollider>(glm::vec3(200.0f, 2.0f, 200.0f));
-    auto& abyssMesh = Mesh(abyss, MeshKind::Cube, Rgb(0x14122E), glm::vec3(200.0f, 2.0f, 200.0f));
-    // Deep in the void no shadow would show; leaving it out keeps the big floor cheap to draw.
-    abyssMesh.castShadows = abyssMesh.receiveShadows = false;
+    // The floor has no mesh: that deep, the void's fog would paint it the background's colour anyway,
+    // and drawing it would shade half the screen for nothing.
 
     // Effects.
     GameObject& effects = scene.CreateObject("EmojiPopupPool");

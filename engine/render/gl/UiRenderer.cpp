@@ -39,11 +39,12 @@ layout(location = 5) in vec4 a_params;
 layout(location = 6) in vec4 a_fill;
 uniform vec2 u_screen;
 out vec2 v_uv;
-out vec4 v_color;
 out vec2 v_local;
-out vec4 v_shape;
-out vec4 v_params;
-out vec4 v_fill;
+// The same on every corner of a quad: flat, so the rasteriser does not interpolate them per pixel.
+flat out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_params;
+flat out vec4 v_fill;
 void main() {
     gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
     v_uv = a_uv;
@@ -71,11 +72,11 @@ const char* const kFragmentShader = R"(
 precision highp float;
 uniform sampler2D u_texture;
 in vec2 v_uv;
-in vec4 v_color;
 in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_params;
-in vec4 v_fill;
+flat in vec4 v_color;
+flat in vec4 v_shape;
+flat in vec4 v_params;
+flat in vec4 v_fill;
 out vec4 o_color;
 #if MODE == 2
 float RoundedBox(vec2 p, vec2 b, float r) {

@@ -78,10 +78,13 @@ vec3 LocalNormal() {
 )";
 
 // Light is worked out per vertex (the meshes are finely tessellated where they curve), so the
-// software rasteriser shades each pixel with a handful of operations plus the shadow taps.
-const std::string kLitVertex = std::string("#version 300 es\n") + kInstanceInputs + R"(
+// software rasteriser shades each pixel with a handful of operations plus the shadow tap. It also
+// pays for every value it interpolates, so the vertex stage folds the colour, light and fog into as
+// few as the variant needs: what shows without the sun, and what the sun adds where it reaches.
+// Compiled four times, opaque or blended, receiving shadows or not (see kLitFragment).
+const char* const kLitVertex = R"(
 uniform mat4 u_viewProj;
-uniform mat4 u_lightViewProj;
+uniform mat4 u_shadowFromWorld;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
@@ -90,14 +93,25 @@ uniform vec3 u_cameraPos;
 uniform vec3 u_voidNear;
 uniform vec3 u_voidFar;
 uniform vec2 u_void;
+#ifdef TRANSPARENT
+// Pictures multiply the colour per pixel, so the parts stay apart: rgb without the sun and alpha;
+// rgb the sun adds and its highlight; the fog's own colour.
+out vec4 v_ambient;
+out vec4 v_sunlit;
+out vec3 v_fog;
 out vec2 v_uv;
-out vec4 v_color;
-out vec3 v_light;
-out vec3 v_sun;
-out float v_spec;
-out vec4 v_fog;
-out vec4 v_shadowPos;
 flat out float v_flags;
+#else
+// rgb without the sun (fog included) and alpha; rgb the sun adds.
+out vec4 v_ambient;
+#ifdef SHADOWED
+out vec3 v_sunlit;
+#endif
+#endif
+#ifdef SHADOWED
+// Shadow-map texture coordinates and depth, already biased.
+out vec3 v_shadowPos;
+#endif
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = m * vec4(LocalPosition(), 1.0);
@@ -108,83 +122,104 @@ void main() {
     // Flat cards are lit on the side that faces the camera.
     if (dot(n, toEye) < 0.0) n = -n;
     float flags = floor(i_round.w + 0.5);
-    v_flags = flags;
     bool unlit = mod(floor(flags / 2.0), 2.0) >= 1.0;
     float ndl = dot(n, u_sunDir);
-    if (unlit) {
-        v_light = vec3(1.0);
-        v_sun = vec3(0.0);
-        v_spec = 0.0;
-    } else {
+    vec3 light = vec3(1.0);
+    vec3 sun = vec3(0.0);
+    float spec = 0.0;
+    if (!unlit) {
         vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
         // A soft rim from the sky keeps dark sides from going flat.
         float edge = 1.0 - max(dot(n, toEye), 0.0);
-        float rim = edge * edge * edge * 0.12;
-        v_light = ambient + rim;
-        v_sun = u_sunColor * max(ndl, 0.0);
+        light = ambient + edge * edge * edge * 0.12;
+        sun = u_sunColor * max(ndl, 0.0);
         // Specular power 32 by squaring: pow() is costly in a software vertex pipeline.
         float h = max(dot(n, normalize(u_sunDir + toEye)), 0.0);
         h *= h;
         h *= h;
         h *= h;
         h *= h;
-        v_spec = ndl > 0.0 ? h * h * 0.16 : 0.0;
+        spec = ndl > 0.0 ? h * h * 0.16 : 0.0;
     }
-    // Offset along the normal (more at grazing sun) keeps surfaces from shadowing themselves.
-    v_shadowPos = u_lightViewProj * vec4(world.xyz + n * (0.05 + 0.12 * (1.0 - max(ndl, 0.0))), 1.0);
     // The void: below the board everything sinks into a dark indigo that blackens with distance.
     float below = clamp((u_void.x - world.y) / u_void.y, 0.0, 1.0);
     float dist = length(u_cameraPos - world.xyz);
-    v_fog = vec4(mix(u_voidNear, u_voidFar, clamp((dist - 22.0) / 30.0, 0.0, 1.0)),
-                 smoothstep(0.0, 1.0, below) * 0.94);
+    vec3 fogColour = mix(u_voidNear, u_voidFar, clamp((dist - 22.0) / 30.0, 0.0, 1.0));
+    float fog = smoothstep(0.0, 1.0, below) * 0.94;
+    float alpha = i_color.a;
+    vec3 base = i_color.rgb * alpha;
+    vec3 withoutSun = base * light * (1.0 - fog);
+    vec3 fromSun = base * sun * (1.0 - fog);
+    float highlight = alpha * spec * (1.0 - fog);
+    vec3 fogged = fogColour * alpha * fog;
+#ifdef TRANSPARENT
+    v_ambient = vec4(withoutSun, alpha);
+    v_sunlit = vec4(fromSun, highlight);
+    v_fog = fogged;
     v_uv = a_uv;
-    v_color = i_color;
+    v_flags = flags;
+#elif defined(SHADOWED)
+    v_ambient = vec4(withoutSun + fogged, alpha);
+    v_sunlit = fromSun + highlight;
+#else
+    v_ambient = vec4(withoutSun + fogged + fromSun + highlight, alpha);
+#endif
+#ifdef SHADOWED
+    // Offset along the normal (more at grazing sun) keeps surfaces from shadowing themselves.
+    v_shadowPos = (u_shadowFromWorld * vec4(world.xyz + n * (0.05 + 0.12 * (1.0 - max(ndl, 0.0))), 1.0)).xyz;
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
 
-// Compiled four times, opaque or blended, receiving shadows or not: a software rasteriser runs both
-// sides of every branch on every pixel, so what a draw does not need is left out of its program.
-// The opaque variants have no discard, so the rasteriser keeps its early depth test.
+// A software rasteriser runs both sides of every branch on every pixel, so what a draw does not
+// need is left out of its program. The opaque variants have no discard, so the rasteriser keeps
+// its early depth test.
 const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
+#ifdef TRANSPARENT
+in vec4 v_ambient;
+in vec4 v_sunlit;
+in vec3 v_fog;
 in vec2 v_uv;
-in vec4 v_color;
-in vec3 v_light;
-in vec3 v_sun;
-in float v_spec;
-in vec4 v_fog;
-in vec4 v_shadowPos;
 flat in float v_flags;
 uniform sampler2D u_texture;
 uniform int u_textured;
+#else
+in vec4 v_ambient;
+#ifdef SHADOWED
+in vec3 v_sunlit;
+#endif
+#endif
+#ifdef SHADOWED
+in vec3 v_shadowPos;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
+#endif
 out vec4 o_color;
 
-float Sunlight() {
-    vec3 c = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    // One hardware-filtered 2x2 compare: the software rasteriser pays for every tap on every
-    // receiving pixel, and at this map size one already gives a soft enough edge.
-    return textureLod(u_shadowMap, vec3(c.xy, c.z - 0.0008), 0.0);
-}
-
 void main() {
-    vec4 base = vec4(v_color.rgb * v_color.a, v_color.a);
-#ifdef TRANSPARENT
-    // Only the blended pass has pictures and soft discs; the opaque one skips their maths.
-    if (u_textured == 1) base *= texture(u_texture, v_uv);
-    if (v_flags >= 4.0) base *= smoothstep(1.0, 0.35, length(v_uv * 2.0 - 1.0));
-    if (base.a < 0.003) discard;
-#endif
     float sun = 1.0;
 #ifdef SHADOWED
-    sun = 1.0 - u_shadowStrength * (1.0 - Sunlight());
+    // One hardware-filtered 2x2 compare: the software rasteriser pays for every tap on every
+    // receiving pixel, and at this map size one already gives a soft enough edge. The map's edge
+    // texels are kept empty, so beyond the map everything is in sunlight.
+    sun = 1.0 - u_shadowStrength * (1.0 - textureLod(u_shadowMap, v_shadowPos, 0.0));
 #endif
-    vec3 colour = base.rgb * (v_light + v_sun * sun) + vec3(v_spec * sun) * base.a;
-    o_color = vec4(mix(colour, v_fog.rgb * base.a, v_fog.a), base.a);
+#ifdef TRANSPARENT
+    // Only the blended pass has pictures and soft discs; the opaque one skips their maths.
+    vec4 picture = u_textured == 1 ? texture(u_texture, v_uv) : vec4(1.0);
+    float disc = v_flags >= 4.0 ? smoothstep(1.0, 0.35, length(v_uv * 2.0 - 1.0)) : 1.0;
+    o_color = disc * vec4(picture.rgb * (v_ambient.rgb + v_sunlit.rgb * sun) +
+                              picture.a * (v_sunlit.a * sun + v_fog),
+                          v_ambient.a * picture.a);
+    if (o_color.a < 0.003) discard;
+#elif defined(SHADOWED)
+    o_color = vec4(v_ambient.rgb + v_sunlit * sun, v_ambient.a);
+#else
+    o_color = v_ambient;
+#endif
 }
 )";
 
@@ -274,6 +309,55 @@ bool AllBelow(const glm::mat4& inverseViewProj, float y) {
     return true;
 }
 
+// A mesh's box [-0.5, 0.5]^3 in the light's view space, where the sunlight runs along -z: the
+// centre, the three half axes, and the half size of the box around it across the light.
+struct LightBox {
+    glm::vec3 centre;
+    glm::vec3 axes[3];
+    glm::vec2 reach;
+};
+
+LightBox InLightView(const glm::mat4& toLight) {
+    LightBox b{glm::vec3(toLight[3]), {}, glm::vec2(0.0f)};
+    for (int i = 0; i < 3; ++i) {
+        b.axes[i] = 0.5f * glm::vec3(toLight[i]);
+        b.reach += glm::abs(glm::vec2(b.axes[i]));
+    }
+    return b;
+}
+
+// Whether the caster box can shade any part of the receiver box: whether it meets the receiver
+// swept towards the sun (+z here). Both are convex, so they are apart exactly when some axis
+// separates them; the boxes' face normals and the across-the-light normals of their edges are
+// tried, which is exact for the cases that matter (a long wall beside the tiles, a body under
+// them) and errs towards shading otherwise.
+bool CanShade(const LightBox& caster, const LightBox& receiver) {
+    const glm::vec3 gap = caster.centre - receiver.centre;
+    if (std::abs(gap.x) > caster.reach.x + receiver.reach.x ||
+        std::abs(gap.y) > caster.reach.y + receiver.reach.y)
+        return false;
+    const auto spread = [&](const glm::vec3& n) {
+        float s = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            s += std::abs(glm::dot(caster.axes[i], n)) + std::abs(glm::dot(receiver.axes[i], n));
+        return s;
+    };
+    // On an axis with no part along the light, the swept receiver spans what the box does; on one
+    // pointing away from the sun (n.z < 0) it reaches without end towards minus, so only a caster
+    // wholly on the plus side is apart from it.
+    const auto separates = [&](glm::vec3 n) {
+        if (glm::dot(n, n) < 1e-12f) return false;
+        if (std::abs(n.z) < 1e-6f * glm::length(n)) return std::abs(glm::dot(gap, n)) > spread(n);
+        if (n.z > 0.0f) n = -n;
+        return glm::dot(gap, n) > spread(n);
+    };
+    if (separates({0.0f, 0.0f, -1.0f})) return false;
+    for (const LightBox* box : {&caster, &receiver})
+        for (const glm::vec3& a : box->axes)
+            if (separates(a) || separates({-a.y, a.x, 0.0f})) return false;
+    return true;
+}
+
 bool SphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, float r) {
     for (const glm::vec4& p : planes)
         if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
@@ -291,7 +375,7 @@ struct WorldRenderer::Impl {
     bool ok = false;
 
     struct LitUniforms {
-        int viewProj, texture, textured, shadowMap, lightViewProj, shadowStrength, sunDir, sunColor,
+        int viewProj, texture, textured, shadowMap, shadowFromWorld, shadowStrength, sunDir, sunColor,
             skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
     };
     // The variants of the lit shader: opaque and blended, each without and with shadows.
@@ -299,14 +383,18 @@ struct WorldRenderer::Impl {
         ShaderProgram program;
         LitUniforms u{};
         bool Build(const char* name, const char* defines) {
-            const std::string fragment = std::string("#version 300 es\n") + defines + kLitFragment;
-            if (!program.Build(name, kLitVertex.c_str(), fragment.c_str())) return false;
+            const std::string head = std::string("#version 300 es\n") + defines;
+            const std::string vertex = head + kInstanceInputs + kLitVertex;
+            const std::string fragment = head + kLitFragment;
+            if (!program.Build(name, vertex.c_str(), fragment.c_str())) return false;
             ShaderProgram& p = program;
-            u = {p.Uniform("u_viewProj"),      p.Uniform("u_texture"),       p.Uniform("u_textured"),
-                 p.Uniform("u_shadowMap"),     p.Uniform("u_lightViewProj"), p.Uniform("u_shadowStrength"),
-                 p.Uniform("u_sunDir"),        p.Uniform("u_sunColor"),      p.Uniform("u_skyAmbient"),
-                 p.Uniform("u_groundAmbient"), p.Uniform("u_cameraPos"),     p.Uniform("u_voidNear"),
-                 p.Uniform("u_voidFar"),       p.Uniform("u_void")};
+            u = {p.Uniform("u_viewProj"),        p.Uniform("u_texture"),
+                 p.Uniform("u_textured"),        p.Uniform("u_shadowMap"),
+                 p.Uniform("u_shadowFromWorld"), p.Uniform("u_shadowStrength"),
+                 p.Uniform("u_sunDir"),          p.Uniform("u_sunColor"),
+                 p.Uniform("u_skyAmbient"),      p.Uniform("u_groundAmbient"),
+                 p.Uniform("u_cameraPos"),       p.Uniform("u_voidNear"),
+                 p.Uniform("u_voidFar"),         p.Uniform("u_void")};
             return true;
         }
     };
@@ -329,17 +417,15 @@ struct WorldRenderer::Impl {
     std::array<std::vector<Keyed>, kListCount> opaque;
     std::array<std::vector<Instance>, MeshLibrary::kKindCount> casters;
     std::vector<Keyed> transparent;
-    // Shadow receivers wait until every caster is known: only those a shadow can reach pay for
-    // the shadowed shader. In the light's view a caster is a circle (x, y, radius) starting at a
-    // depth, a receiver the box around its corners and the depth of its farthest corner.
+    // Shadow receivers wait until every caster is known: only those a caster's box reaches in the
+    // light's view pay for the shadowed shader.
     struct Receiver {
         Keyed item;
-        glm::vec2 lo, hi;
-        float far;
+        LightBox box;
         bool blended;
     };
     std::vector<Receiver> receivers;
-    std::vector<glm::vec4> casterCircles;  // x, y, radius, nearest depth
+    std::vector<LightBox> casterBoxes;
     glm::mat4 lightView{1.0f};
     // Pixels per world unit at unit distance in front of the camera, for on-screen sizes.
     float focalPixels = 1.0f;
@@ -407,8 +493,7 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
     if (shadowsOn && r.castShadows && 2.0f * radius * shadowTexelsPerUnit >= kShadowCasterTexels &&
         glm::distance(centre, focus) < shadowRadius + radius) {
         casters[kind].push_back(instance);
-        const glm::vec4 light = lightView * glm::vec4(centre, 1.0f);
-        casterCircles.emplace_back(light.x, light.y, radius, -light.z - radius);
+        casterBoxes.push_back(InLightView(lightView * model));
     }
     if (!SphereVisible(frustum, centre, radius)) {
         ++stats.culled;
@@ -418,18 +503,7 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
     const unsigned texture = blended && material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
     const int drawn = ListIndex(kind, detail, false);
     if (shadowsOn && r.receiveShadows && pixels >= kShadowReceiverPixels) {
-        Receiver receiver{
-            {depth, drawn, texture, instance}, glm::vec2(1e30f), glm::vec2(-1e30f), -1e30f, blended};
-        const glm::mat4 toLight = lightView * model;
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 p(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
-                              corner & 4 ? 0.5f : -0.5f);
-            const glm::vec4 light = toLight * glm::vec4(p, 1.0f);
-            receiver.lo = glm::min(receiver.lo, glm::vec2(light));
-            receiver.hi = glm::max(receiver.hi, glm::vec2(light));
-            receiver.far = std::max(receiver.far, -light.z);
-        }
-        receivers.push_back(receiver);
+        receivers.push_back({{depth, drawn, texture, instance}, InLightView(lightView * model), blended});
     } else if (blended) {
         transparent.push_back({depth, drawn, texture, instance});
     } else {
@@ -440,12 +514,8 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
 void WorldRenderer::Impl::PlaceReceivers(Stats& stats) {
     for (Receiver& r : receivers) {
         bool shadowed = false;
-        for (const glm::vec4& c : casterCircles) {
-            // Behind the receiver as the sun sees it (a body fallen below the board), a caster
-            // cannot shade it.
-            if (c.w > r.far) continue;
-            const glm::vec2 nearest = glm::clamp(glm::vec2(c), r.lo, r.hi);
-            if (glm::distance(nearest, glm::vec2(c)) < c.z) {
+        for (const LightBox& caster : casterBoxes) {
+            if (CanShade(caster, r.box)) {
                 shadowed = true;
                 break;
             }
@@ -630,6 +700,12 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     }
     const glm::mat4 lightViewProj =
         glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f + radius) * lightView;
+    // From the world to the shadow map's texture coordinates and depth, with the depth bias that
+    // keeps lit surfaces from shadowing themselves.
+    constexpr float kShadowDepthBias = 0.0008f;
+    const glm::mat4 shadowFromWorld =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 0.5f - kShadowDepthBias)) *
+        glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
 
     for (auto& v : d.opaque)
         v.clear();
@@ -637,7 +713,7 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
         v.clear();
     d.transparent.clear();
     d.receivers.clear();
-    d.casterCircles.clear();
+    d.casterBoxes.clear();
     d.upload.clear();
     d.shadowsOn = shadows;
     d.lightView = lightView;
@@ -695,6 +771,9 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
         glViewport(0, 0, d.shadowSize, d.shadowSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
+        // The edge texels stay clear: lookups beyond the map clamp to them and find sunlight.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, d.shadowSize - 2, d.shadowSize - 2);
         glDisable(GL_BLEND);
         // Both sides: thin and open casters (capes, quads) shadow too.
         glDisable(GL_CULL_FACE);
@@ -711,6 +790,8 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
             stats_.shadowInstances += count;
         }
     }
+
+    glDisable(GL_SCISSOR_TEST);
 
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -747,7 +828,7 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
         litReady[index] = true;
         const Impl::LitUniforms& u = pass.u;
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(u.shadowFromWorld, 1, GL_FALSE, glm::value_ptr(shadowFromWorld));
         glUniform1i(u.texture, 0);
         glUniform1i(u.shadowMap, 1);
         glUniform1f(u.shadowStrength, std::clamp(settings_.shadowStrength, 0.0f, 1.0f));
@@ -775,7 +856,9 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedCube, MeshKind::Capsule, MeshKind::Sphere,
                                          MeshKind::Cylinder,    MeshKind::Cone,    MeshKind::Plane,
                                          MeshKind::Quad,        MeshKind::Cube};
-    for (const bool shadowed : {true, false}) {
+    // Receivers of no shadow first: while the main thread sends them, the rasteriser can finish the
+    // shadow map the others read.
+    for (const bool shadowed : {false, true}) {
         bool bound = false;
         for (const Detail detail : {Detail::Full, Detail::Low, Detail::Tiny})
             for (const MeshKind kind : kOpaqueOrder) {

@@ -184,6 +184,23 @@ TEST_F(WorldRendererTest, OnlyTilesUnderAShadowUseTheShadowedShader) {
     EXPECT_NEAR(Brightness(Seen(farTop)), Brightness(farLit), 0.01f);
 }
 
+// A long low wall has a bounding ball that covers the whole row beside it; only the tile its shadow
+// really falls on may pay for the shadowed shader.
+TEST_F(WorldRendererTest, ALongWallShadesOnlyTheTileItsShadowFallsOn) {
+    const glm::vec4 tile(0.92f, 0.92f, 0.9f, 1.0f);
+    const glm::vec3 tileSize(1.2f, 0.2f, 1.2f);
+    for (int i = 0; i < 5; ++i)
+        Add("Row", tf::MeshKind::Cube, tile, {-4.0f + 2.0f * float(i), -0.1f, 0.0f}, tileSize).castShadows =
+            false;
+    // The sun travels towards +x and +z: the wall's shadow lands beyond it, away from the row.
+    Add("Beyond", tf::MeshKind::Cube, tile, {0.0f, -0.1f, 2.6f}, tileSize).castShadows = false;
+    Add("Wall", tf::MeshKind::Cube, glm::vec4(0.3f, 0.7f, 0.5f, 1.0f), {0.0f, 0.5f, 1.8f},
+        {12.0f, 0.4f, 0.4f})
+        .receiveShadows = false;
+    Render();
+    EXPECT_EQ(renderer_->stats().shadowedInstances, 1) << "the tile beyond the wall only";
+}
+
 TEST_F(WorldRendererTest, HiddenObjectsDrawNothing) {
     AddFloor();
     tf::MeshRenderer& red =
