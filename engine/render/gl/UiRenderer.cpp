@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <glm/gtc/constants.hpp>
 #include <memory>
 #include <string>
 #include <utility>
@@ -393,14 +394,20 @@ struct UiRenderer::Impl {
     // local coordinates are measured from `shapeCenter`.
     void Quad(const Frame& f, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 color,
               glm::vec2 shapeCenter, glm::vec4 shape, glm::vec4 params, glm::vec4 fill) {
+        const glm::vec2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+        const glm::vec2 uvs[4] = {{uvLo.x, uvHi.y}, {uvLo.x, uvLo.y}, {uvHi.x, uvLo.y}, {uvHi.x, uvHi.y}};
+        Corners(f, corners, uvs, color, shapeCenter, shape, params, fill);
+    }
+
+    // Any four corners (local pixels from the frame's centre, in order around the shape).
+    void Corners(const Frame& f, const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], glm::vec4 color,
+                 glm::vec2 shapeCenter, glm::vec4 shape, glm::vec4 params, glm::vec4 fill) {
         const int mode = std::clamp(static_cast<int>(params.x + 0.5f), 0, kModeCount - 1);
         const int variant = mode + (params.z > 0.5f ? kModeCount : 0);
         if (variant != batchVariant) {
             Flush();
             batchVariant = variant;
         }
-        const glm::vec2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
-        const glm::vec2 uvs[4] = {{uvLo.x, uvHi.y}, {uvLo.x, uvLo.y}, {uvHi.x, uvLo.y}, {uvHi.x, uvHi.y}};
         Vertex v[4];
         for (int k = 0; k < 4; ++k) {
             v[k].pos = f.center + f.ax * corners[k].x + f.ay * corners[k].y;
@@ -423,11 +430,33 @@ struct UiRenderer::Impl {
         UseTexture(textures.Get("white"));
         radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
         float margin = soft + 1.0f;
+        const glm::vec4 shape(half, radius, ring), params(mode, soft, fill.method, fill.amount);
+        if (mode == 2.0f && ring > 0.0f && half.x == half.y && radius >= half.x) {
+            CircleRing(f, offset, half.x, ring, margin, Premultiply(color), shape, params, fill.data);
+            return;
+        }
         glm::vec2 lo = offset - half - margin, hi = offset + half + margin;
         // Fills measure the rectangle itself, so a shape's shadow is clipped like its body.
-        glm::vec4 fillData = fill.data;
-        Quad(f, lo, hi, {0, 0}, {1, 1}, Premultiply(color), offset, {half, radius, ring},
-             {mode, soft, fill.method, fill.amount}, fillData);
+        Quad(f, lo, hi, {0, 0}, {1, 1}, Premultiply(color), offset, shape, params, fill.data);
+    }
+
+    // A circular ring as a band of segments around it rather than one square over it: the
+    // rasteriser then shades the ring's pixels, not the empty middle as well.
+    void CircleRing(const Frame& f, glm::vec2 offset, float radius, float ring, float margin, glm::vec4 color,
+                    glm::vec4 shape, glm::vec4 params, glm::vec4 fill) {
+        constexpr int kSegments = 32;
+        const float step = 2.0f * glm::pi<float>() / kSegments;
+        const float inner = std::max(0.0f, radius - ring - margin);
+        // The outer corners sit far enough out that each segment's straight edge clears the circle.
+        const float outer = (radius + margin) / std::cos(0.5f * step);
+        const glm::vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (int i = 0; i < kSegments; ++i) {
+            const glm::vec2 a(std::cos(step * i), std::sin(step * i));
+            const glm::vec2 b(std::cos(step * (i + 1)), std::sin(step * (i + 1)));
+            const glm::vec2 corners[4] = {offset + a * inner, offset + a * outer, offset + b * outer,
+                                          offset + b * inner};
+            Corners(f, corners, uvs, color, offset, shape, params, fill);
+        }
     }
 
     void Picture(const Frame& f, GLuint texture, glm::vec2 half, glm::vec4 color, glm::vec4 uvRect,

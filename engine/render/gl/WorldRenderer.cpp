@@ -775,13 +775,20 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(1, 1, d.shadowSize - 2, d.shadowSize - 2);
         glDisable(GL_BLEND);
-        // Both sides: thin and open casters (capes, quads) shadow too.
-        glDisable(GL_CULL_FACE);
+        // Closed meshes draw only the faces towards the sun: the nearest depth is the same, and the
+        // rasteriser sets up half the triangles. Flat cards draw both sides.
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
         d.shadow.Use();
         glUniformMatrix4fv(d.shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
         for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
             const auto count = static_cast<GLsizei>(d.casters[k].size());
             if (!count) continue;
+            const bool flat = k == static_cast<int>(MeshKind::Quad) || k == static_cast<int>(MeshKind::Plane);
+            if (flat)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             // Shadows are soft: the coarsest meshes cast them.
             const auto& mesh = d.meshes.Get(static_cast<MeshKind>(k), Detail::Tiny);
             d.BindInstances(mesh, casterFirst[k]);

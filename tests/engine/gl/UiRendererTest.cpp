@@ -149,8 +149,17 @@ TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
     scene.DestroyImmediate(scene.FindObject("Shape"));
     Fill(Element("Shape", {540, 960}, {400, 400}), glm::vec4(1.0f), "ui:ring");
     auto px = Render();
-    EXPECT_GT(PixelAt(px, kW, kW / 2 - 48, kH / 2)[3], 200);
     EXPECT_LT(PixelAt(px, kW, kW / 2, kH / 2)[3], 128);
+    // The band is closed all the way round and nothing spills beyond it.
+    for (int i = 0; i < 72; ++i) {
+        const float a = float(i) * 2.0f * 3.14159265f / 72.0f;
+        const auto at = [&](float r) {
+            return PixelAt(px, kW, int(std::lround(kW / 2 + r * std::cos(a))),
+                           int(std::lround(kH / 2 + r * std::sin(a))))[3];
+        };
+        EXPECT_GT(at(48.0f), 200) << "ring at " << i * 5 << " degrees";
+        EXPECT_LT(at(53.0f), 20) << "outside the ring at " << i * 5 << " degrees";
+    }
 }
 
 TEST_F(UiRendererTest, TextDrawsInsideItsRectangleAndNowhereElse) {
