@@ -58,7 +58,8 @@ void main() {
 )";
 
 // Modes: 0 picture (premultiplied RGBA), 1 glyph (alpha in red), 2 signed-distance rounded box,
-// 3 signed-distance triangle pointing up (radius rounds its corners).
+// 3 signed-distance triangle pointing up (radius rounds its corners), 4 plain colour (square
+// corners, no softness: full-screen dims and plain panels, the cheapest pixels there are).
 // Shape: half size, corner radius, ring thickness (0 = filled); params: mode, softness (pixels),
 // fill method (0 none, 1 horizontal, 2 vertical, 3 radial), fill amount;
 // fill: for radial the pivot (0..1 of the rectangle), the start angle and the signed sweep
@@ -66,7 +67,7 @@ void main() {
 // Each mode, with or without a fill, is its own program: a software rasteriser runs every branch
 // of a shader for every pixel, so one program for all would pay for the distance maths, the
 // arc tangent and two texture reads on each pixel of text.
-constexpr int kModeCount = 4;
+constexpr int kModeCount = 5;
 constexpr int kVariantCount = 2 * kModeCount;
 
 const char* const kFragmentShader = R"(
@@ -115,7 +116,9 @@ void main() {
         if (a > abs(sweep) * amount + 1e-4) discard;
     }
 #endif
-#if MODE == 0
+#if MODE == 4
+    o_color = v_color;
+#elif MODE == 0
     o_color = texture(u_texture, v_uv) * v_color;
 #elif MODE == 1
     o_color = texture(u_texture, v_uv).r * v_color;
@@ -430,6 +433,11 @@ struct UiRenderer::Impl {
         UseTexture(textures.Get("white"));
         radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
         float margin = soft + 1.0f;
+        if (mode == 2.0f && radius <= 0.0f && ring <= 0.0f && soft <= 0.0f && fill.method <= 0.0f) {
+            Quad(f, offset - half, offset + half, {0, 0}, {1, 1}, Premultiply(color), offset, {half, 0, 0},
+                 {4.0f, 0, 0, 0}, {});
+            return;
+        }
         const glm::vec4 shape(half, radius, ring), params(mode, soft, fill.method, fill.amount);
         if (mode == 2.0f && ring > 0.0f && half.x == half.y && radius >= half.x) {
             CircleRing(f, offset, half.x, ring, margin, Premultiply(color), shape, params, fill.data);
