@@ -31,12 +31,9 @@ Renderer::~Renderer() {
 void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize) {
     if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
     targets_->Draw(scene);
+    // The world clears the frame itself, after its shadow pass: a clear here would be a frame of its
+    // own for the software rasteriser to finish before the shadow pass could start.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     world_->Draw(scene, framebufferSize);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);

@@ -24,9 +24,6 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Colour the frame is cleared to before the world draws (the sky's), linear RGB 0..1.
-    glm::vec3 clearColor{0.62f, 0.90f, 0.97f};
-
     /// Draws one frame of `scene` into the default framebuffer of this size, pixels.
     void Render(Scene& scene, glm::ivec2 framebufferSize);
     /// The last rendered frame as RGBA, 8 bits a channel, top row first. Call before the swap.

@@ -810,7 +810,9 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     const bool flatBackground = AllBelow(inverseViewProj, -1.0f / kVoidSlope - 0.02f);
     const glm::vec3 clear = flatBackground ? settings_.voidFar : settings_.skyHorizon;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil too: the rasteriser clears a whole depth-stencil buffer without reading it back.
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!d.ok) {
         glBindVertexArray(0);
         return;
