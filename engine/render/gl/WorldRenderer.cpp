@@ -34,6 +34,7 @@ constexpr int kInstanceAttribute = 3;
 // software rasteriser pays for every 4x4 block a triangle touches.
 constexpr float kLowPixels = 60.0f;
 constexpr float kTinyPixels = 14.0f;
+constexpr float kRoundedCubeLowPixels = 180.0f;
 // Receivers smaller than this on screen skip the shadow lookup: a shadow on them would be a few
 // pixels, and the lookup is the dearest part of a pixel.
 constexpr float kShadowReceiverPixels = 20.0f;
@@ -484,9 +485,12 @@ void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const g
     const int kind = static_cast<int>(r.mesh);
     const float depth = glm::dot(centre - eye, viewDir);
     const float pixels = radius * focalPixels / std::max(depth, 0.1f);
-    const Detail detail = pixels < kTinyPixels  ? Detail::Tiny
-                          : pixels < kLowPixels ? Detail::Low
-                                                : Detail::Full;
+    // A rounded cube curves only along its narrow bevels, so it needs the finer bevel only when it
+    // is much bigger on screen than a curved mesh would.
+    const float lowPixels = r.mesh == MeshKind::RoundedCube ? kRoundedCubeLowPixels : kLowPixels;
+    const Detail detail = pixels < kTinyPixels ? Detail::Tiny
+                          : pixels < lowPixels ? Detail::Low
+                                               : Detail::Full;
     const Material& material = r.materials.empty() ? Material{} : r.materials.front();
     const glm::vec3 round = MeshLibrary::RoundFactors(r.mesh, r.meshScale);
     const Instance instance = MakeInstance(model, material.color, round, 0.0f);
