@@ -869,8 +869,7 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedCube, MeshKind::Capsule, MeshKind::Sphere,
                                          MeshKind::Cylinder,    MeshKind::Cone,    MeshKind::Plane,
                                          MeshKind::Quad,        MeshKind::Cube};
-    // Receivers of no shadow first: while the main thread sends them, the rasteriser can finish the
-    // shadow map the others read.
+    // Draws that do not read the shadow map go first, so the map is needed as late as possible.
     for (const bool shadowed : {false, true}) {
         bool bound = false;
         for (const Detail detail : {Detail::Full, Detail::Low, Detail::Tiny})
