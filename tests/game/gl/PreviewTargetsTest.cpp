@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include "FreshGameplay.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/assets/Resources.h"
 #include "engine/gl/WorldGlContext.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/gl/CameraTargets.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Random.h"
-#include "game/content/GameplayScene.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameMaster.h"
-#include "game/persistence/Utils.h"
 #include "game/screens/GetNewSkinUI.h"
 #include "game/screens/WinPanel.h"
 #include "game/shop/SkinRecords.h"
@@ -53,29 +46,14 @@ class PreviewTargets : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(gl.Open(kW, kH)) << SDL_GetError();
-        folder = std::filesystem::temp_directory_path() / ("tilefall-targets-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        tf::PreferenceStore::Open(folder);
-        Utils::ResetToDefaults();
-        Utils::LoadData();
-        tf::Resources::SetRoot(TILEFALL_SOURCE_DIR "/data");
-        tf::Random::InitState(5);
-        GameManager::countingTurn = 0;
         renderer = std::make_unique<tf::Renderer>();
-        scene = std::make_unique<tf::Scene>("Gameplay");
-        BuildGameplayScene(*scene, GameplayOptions{.isTest = false, .screenSize = {kW, kH}});
+        game = std::make_unique<FreshGameplay>("targets", 5, glm::ivec2(kW, kH));
+        scene = game->scene.get();
         Frames(10);
     }
     void TearDown() override {
-        scene.reset();
+        game.reset();
         renderer.reset();
-        GameMaster::OnResetLevel.Clear();
-        GameMaster::OnNotifyEnemyNewStep.Clear();
-        GameMaster::OnNotifyEnemyMove.Clear();
-        tf::PreferenceStore::Close();
-        Utils::ResetToDefaults();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
         gl.Close();
     }
     void Frames(int n) {
@@ -95,9 +73,9 @@ class PreviewTargets : public ::testing::Test {
     }
 
     WorldGlContext gl;
-    std::filesystem::path folder;
     std::unique_ptr<tf::Renderer> renderer;
-    std::unique_ptr<tf::Scene> scene;
+    std::unique_ptr<FreshGameplay> game;
+    tf::Scene* scene = nullptr;
 };
 
 TEST_F(PreviewTargets, RewardPanelShowsTheOfferedFigureOnlyWhileOpen) {

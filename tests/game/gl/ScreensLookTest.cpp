@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include "FreshGameplay.h"
+
 #include <string>
 
-#include "engine/assets/Resources.h"
 #include "engine/gl/GlTestContext.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/PngWriter.h"
@@ -15,13 +13,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "engine/time/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/content/GameplayScene.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameMaster.h"
-#include "game/persistence/Utils.h"
 
 namespace {
 
@@ -33,29 +26,11 @@ class ScreensLook : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        folder = std::filesystem::temp_directory_path() / ("tilefall-look-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        tf::PreferenceStore::Open(folder);
-        Utils::ResetToDefaults();
-        Utils::LoadData();
-        Utils::set_pLevel(7);
-        tf::Resources::SetRoot(TILEFALL_SOURCE_DIR "/data");
-        tf::Random::InitState(3);
-        GameManager::countingTurn = 0;
-        scene = std::make_unique<tf::Scene>("Gameplay");
-        BuildGameplayScene(*scene, GameplayOptions{.isTest = false, .screenSize = {kW, kH}});
+        game = std::make_unique<FreshGameplay>("look", 3, glm::ivec2(kW, kH), 7);
+        scene = game->scene.get();
         Frames(30);
     }
-    void TearDown() override {
-        scene.reset();
-        GameMaster::OnResetLevel.Clear();
-        GameMaster::OnNotifyEnemyNewStep.Clear();
-        GameMaster::OnNotifyEnemyMove.Clear();
-        tf::PreferenceStore::Close();
-        Utils::ResetToDefaults();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    void TearDown() override { game.reset(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             scene->Frame(1.0f / 60.0f);
@@ -96,8 +71,8 @@ class ScreensLook : public ::testing::Test {
     tf::FontLibrary fonts;
     tf::TextureCache textures{fonts};
     tf::UiRenderer ui{textures, fonts};
-    std::filesystem::path folder;
-    std::unique_ptr<tf::Scene> scene;
+    std::unique_ptr<FreshGameplay> game;
+    tf::Scene* scene = nullptr;
 };
 
 TEST_F(ScreensLook, MenuShowsTheLevelCaptionCoinsShopAndTapPrompt) {
