@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <glm/gtc/constants.hpp>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/LabelCache.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/scene/GameObject.h"
@@ -351,6 +353,7 @@ struct UiRenderer::Impl {
     }
 
     ~Impl() {
+        if (labelFramebuffer) glDeleteFramebuffers(1, &labelFramebuffer);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
     }
@@ -628,6 +631,28 @@ struct UiRenderer::Impl {
         float width = 0.0f;
     };
 
+    // A text laid out in its own units: atlas pixels from its anchor, the first line's pen start,
+    // y up. The frame places and scales it; a cached label is drawn from the same units.
+    struct TextLayout {
+        FontStyle style = FontStyle::Body;
+        std::vector<Piece> pieces;
+        std::vector<Line> lines;
+        int outline = 0;  // atlas pixels
+        int column = 0;   // 0 left, 1 centre, 2 right
+        float lineHeight = 0.0f;
+    };
+    struct PendingLabel {
+        std::string key;
+        TextLayout layout;
+        float scale = 1.0f;
+        glm::vec2 phase{0.0f};  // where the anchor falls within a screen pixel
+        glm::vec3 color{1.0f};
+        glm::vec4 outlineColor{0.0f};
+    };
+    LabelCache labels;
+    std::vector<PendingLabel> pendingLabels;
+    GLuint labelFramebuffer = 0;
+
     float Advance(const Piece& p, FontStyle style, int next) {
         (void)next;
         if (p.emoji) return EmojiHeight() * 136.0f / 128.0f + 4.0f;
@@ -739,52 +764,170 @@ struct UiRenderer::Impl {
         // Centred text sits on the middle of its capitals where the rectangle leaves room.
         if (row == 1) firstBaseline -= std::min(below * 0.5f * s, std::max(0.0f, f.half.y - blockPx * 0.5f));
 
-        glm::vec4 outlineColor = Premultiply({glm::vec3(text.outlineColor), text.outlineColor.a * color.a});
-        // Passes: a soft shadow of the outline below, the outline, the letters.
-        const glm::vec2 shadowOffset(0.0f, -std::max(1.0f, outline * 0.7f * s));
-        for (int pass = outline > 0 ? -1 : 1; pass < 2; ++pass) {
-            for (size_t li = 0; li < lines.size(); ++li) {
-                const Line& l = lines[li];
-                float lineWidth = l.width * s;
-                float x = col == 0 ? -f.half.x : col == 1 ? -lineWidth * 0.5f : f.half.x - lineWidth;
-                x += outline * s;
-                float y = firstBaseline - li * lineHeight * s;
+        TextLayout layout{style, std::move(pieces), std::move(lines), outline, col, lineHeight};
+        // Where the text's own units start: the first line's pen, at the side the lines align to.
+        const glm::vec2 anchor(col == 0 ? -f.half.x : col == 1 ? 0.0f : f.half.x, firstBaseline);
+        // Shown smaller than the atlas, a label is made at the size it is shown and on the screen's
+        // pixel grid, so drawing it samples each texel at its centre and looks as the glyphs would.
+        // Shown larger, it is made at the atlas's resolution, the most the glyphs have.
+        const float scale = std::min(s, 1.0f);
+        glm::vec2 phase(0.0f);
+        const bool upright =
+            std::abs(f.ax.y) < 1e-6f && std::abs(f.ay.x) < 1e-6f && f.ax.x > 0.0f && f.ay.y > 0.0f;
+        if (s < 1.0f && upright) phase = glm::fract(glm::round((f.center + anchor) * 16.0f) / 16.0f);
+        const std::string key = LabelKey(text, layout, scale, phase, glm::vec3(color), text.outlineColor);
+        if (const LabelCache::Label* label = labels.Find(key)) {
+            UseTexture(label->texture);
+            const glm::vec2 lo = label->origin, hi = label->origin + glm::vec2(label->size) / label->scale;
+            // Its texels run bottom-up, as drawn.
+            Quad(f, anchor + lo * s, anchor + hi * s, {0, 1}, {1, 0}, glm::vec4(color.a), {0, 0},
+                 {f.half, 0, 0}, {0.0f, 0, 0, 0}, {});
+            return;
+        }
+        const glm::vec4 outlineColor =
+            Premultiply({glm::vec3(text.outlineColor), text.outlineColor.a * color.a});
+        EmitText(layout, std::max(1.0f / s, outline * 0.7f), color, outlineColor,
+                 [&](GLuint texture, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 c,
+                     float mode) {
+                     UseTexture(texture);
+                     Quad(f, anchor + lo * s, anchor + hi * s, uvLo, uvHi, c, {0, 0}, {f.half, 0, 0},
+                          {mode, 0, 0, 0}, {});
+                 });
+        if (labels.Request(key))
+            pendingLabels.push_back(
+                {key, std::move(layout), scale, phase, glm::vec3(color), text.outlineColor});
+    }
+
+    // Every quad of a text in its own units, layer by layer: the outline's soft shadow `drop` units
+    // below, the outline, then the letters and emoji. `color` and `outlineColor` are the text's
+    // colour (straight) and the outline's (premultiplied).
+    template <class Emit>
+    void EmitText(const TextLayout& t, float drop, glm::vec4 color, glm::vec4 outlineColor, Emit&& emit) {
+        for (int pass = t.outline > 0 ? -1 : 1; pass < 2; ++pass) {
+            for (size_t li = 0; li < t.lines.size(); ++li) {
+                const Line& l = t.lines[li];
+                float x = (t.column == 0   ? 0.0f
+                           : t.column == 1 ? -l.width * 0.5f
+                                           : -l.width) +
+                          float(t.outline);
+                const float y = -float(li) * t.lineHeight;
                 for (size_t i = l.begin; i < l.end; ++i) {
-                    const Piece& p = pieces[i];
+                    const Piece& p = t.pieces[i];
                     if (p.emoji) {
-                        float eh = EmojiHeight() * s;
-                        float ew = eh * 136.0f / 128.0f;
                         if (pass == 1) {
-                            Frame g = f;
-                            g.center =
-                                f.center + f.ax * (x + ew * 0.5f) + f.ay * (y - kEmojiDrop * s + eh * 0.5f);
-                            glm::vec4 tint(1.0f, 1.0f, 1.0f, color.a);
-                            Picture(g, textures.Get("emoji:" + p.utf8), {ew * 0.5f, eh * 0.5f}, tint,
-                                    {0, 0, 1, 1}, {});
+                            const float eh = EmojiHeight(), ew = eh * 136.0f / 128.0f;
+                            const glm::vec2 lo(x, y - kEmojiDrop);
+                            emit(textures.Get("emoji:" + p.utf8), lo, lo + glm::vec2(ew, eh), glm::vec2(0.0f),
+                                 glm::vec2(1.0f), Premultiply({1.0f, 1.0f, 1.0f, color.a}), 0.0f);
                         }
-                        x += Advance(p, style, 0) * s;
+                        x += Advance(p, t.style, 0);
                         continue;
                     }
-                    const Glyph* g = fonts.GetGlyph(style, p.cp, pass < 1 ? outline : 0);
+                    const Glyph* g = fonts.GetGlyph(t.style, p.cp, pass < 1 ? t.outline : 0);
                     if (g && g->size.x > 0.0f) {
-                        UseTexture(fonts.PageTexture(g->page));
-                        glm::vec2 lo(x + g->bearing.x * s, y + (g->bearing.y - g->size.y) * s);
-                        if (pass < 0) lo += shadowOffset;
-                        glm::vec2 hi = lo + g->size * s;
-                        glm::vec4 c = pass == 0 ? outlineColor
-                                      : pass < 0
-                                          ? outlineColor * 0.35f
-                                          : Premultiply(glm::vec4(glm::vec3(color) * glm::vec3(p.color),
-                                                                  color.a * p.color.a));
-                        Quad(f, lo, hi, g->uvMin, g->uvMax, c, {0, 0}, {f.half, 0, 0}, {1.0f, 0, 0, 0}, {});
+                        glm::vec2 lo(x + g->bearing.x, y + g->bearing.y - g->size.y);
+                        if (pass < 0) lo.y -= drop;
+                        const glm::vec4 c = pass == 0 ? outlineColor
+                                            : pass < 0
+                                                ? outlineColor * 0.35f
+                                                : Premultiply(glm::vec4(glm::vec3(color) * glm::vec3(p.color),
+                                                                        color.a * p.color.a));
+                        emit(fonts.PageTexture(g->page), lo, lo + g->size, g->uvMin, g->uvMax, c, 1.0f);
                     }
-                    const Glyph* plain = fonts.GetGlyph(style, p.cp);
-                    x += (plain ? plain->advance : atlas * 0.5f) * s;
-                    if (i + 1 < l.end && !pieces[i + 1].emoji)
-                        x += fonts.Kerning(style, p.cp, pieces[i + 1].cp) * s;
+                    const Glyph* plain = fonts.GetGlyph(t.style, p.cp);
+                    x += plain ? plain->advance : FontLibrary::kAtlasPixelSize * 0.5f;
+                    if (i + 1 < l.end && !t.pieces[i + 1].emoji)
+                        x += fonts.Kerning(t.style, p.cp, t.pieces[i + 1].cp);
                 }
             }
         }
+    }
+
+    // Everything that decides a label's picture: its characters, face, outline, alignment, line
+    // breaks, resolution, place within a pixel and colours (alpha aside: a fading label is its
+    // picture, dimmed).
+    static std::string LabelKey(const Text& text, const TextLayout& t, float scale, glm::vec2 phase,
+                                glm::vec3 color, glm::vec4 outlineColor) {
+        std::string key;
+        key.reserve(text.text.size() + 24 + 8 * t.lines.size());
+        const auto put = [&key](auto v) { key.append(reinterpret_cast<const char*>(&v), sizeof(v)); };
+        const auto byte = [](float v) {
+            return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
+        put(static_cast<unsigned char>(t.style));
+        put(static_cast<unsigned char>(text.richText));
+        put(static_cast<unsigned char>(t.column));
+        put(t.outline);
+        put(scale);
+        put(phase);
+        for (int i = 0; i < 3; ++i)
+            put(byte(color[i]));
+        for (int i = 0; i < 4; ++i)
+            put(byte(outlineColor[i]));
+        for (const Line& l : t.lines) {
+            put(static_cast<std::uint32_t>(l.begin));
+            put(static_cast<std::uint32_t>(l.end));
+        }
+        key += '|';
+        key += text.text;
+        return key;
+    }
+
+    // Composes the labels asked for on two frames running into their textures. Done after the
+    // frame's drawing, so the switch of framebuffer does not hold up this frame, and the label is
+    // ready when the next frame samples it.
+    void MakeLabels() {
+        if (pendingLabels.empty()) return;
+        Flush();
+        GLint previous = 0;
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const glm::vec2 screenBefore = screen;
+        if (!labelFramebuffer) glGenFramebuffers(1, &labelFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, labelFramebuffer);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        for (const PendingLabel& job : pendingLabels) {
+            const TextLayout& t = job.layout;
+            const glm::vec4 color(job.color, 1.0f);
+            const glm::vec4 outlineColor = Premultiply(job.outlineColor);
+            const float drop = std::max(1.0f / job.scale, t.outline * 0.7f);
+            glm::vec2 lo(1e30f), hi(-1e30f);
+            EmitText(t, drop, color, outlineColor,
+                     [&](GLuint, glm::vec2 a, glm::vec2 b, glm::vec2, glm::vec2, glm::vec4, float) {
+                         lo = glm::min(lo, a);
+                         hi = glm::max(hi, b);
+                     });
+            if (lo.x > hi.x || lo.y > hi.y) continue;
+            // A clear border, so linear filtering fades the edges to nothing.
+            constexpr float kPadTexels = 2.0f;
+            // The corner texel's edge on a whole screen pixel (see the phase).
+            const glm::vec2 corner = glm::floor(lo * job.scale - kPadTexels + job.phase) - job.phase;
+            const glm::ivec2 size(glm::ceil(hi * job.scale + kPadTexels - corner));
+            const glm::vec2 origin = corner / job.scale;
+            const LabelCache::Label* label = labels.Add(job.key, size, origin, job.scale);
+            if (!label) continue;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, label->texture, 0);
+            glViewport(0, 0, size.x, size.y);
+            glClear(GL_COLOR_BUFFER_BIT);
+            screen = glm::vec2(size);
+            current = {};
+            const Frame texels;
+            EmitText(t, drop, color, outlineColor,
+                     [&](GLuint texture, glm::vec2 a, glm::vec2 b, glm::vec2 uvLo, glm::vec2 uvHi,
+                         glm::vec4 c, float mode) {
+                         UseTexture(texture);
+                         Quad(texels, (a - origin) * job.scale, (b - origin) * job.scale, uvLo, uvHi, c,
+                              {0, 0}, {0, 0, 0, 0}, {mode, 0, 0, 0}, {});
+                     });
+            Flush();
+        }
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        screen = screenBefore;
+        current = {};
+        pendingLabels.clear();
     }
 
     // The tint a button's transition puts on this graphic.
@@ -832,6 +975,14 @@ UiRenderer::UiRenderer(TextureCache& textures, FontLibrary& fonts)
 
 UiRenderer::~UiRenderer() = default;
 
+std::size_t UiRenderer::cachedLabels() const {
+    return impl_->labels.count();
+}
+
+std::size_t UiRenderer::cachedLabelTexels() const {
+    return impl_->labels.texels();
+}
+
 bool UiRenderer::IsShape(const std::string& name) {
     static const char* const kShapes[] = {
         "button", "round", "tab",    "tab-selected", "card", "panel", "pill",  "field", "ribbon",  "banner",
@@ -846,12 +997,16 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
     Impl& m = *impl_;
     if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
     m.Init();
+    m.labels.BeginFrame();
     std::vector<Canvas*> canvases;
     for (Canvas* c : scene.FindAll<Canvas>())
         if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-    if (canvases.empty()) return;
+    if (canvases.empty()) {
+        m.labels.EndFrame();
+        return;
+    }
 
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     glDisable(GL_DEPTH_TEST);
@@ -875,6 +1030,8 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
         m.Walk(canvas->transform(), Squash{}, buttons, toPixels);
     }
     m.Flush();
+    m.MakeLabels();
+    m.labels.EndFrame();
     glBindVertexArray(0);
     glUseProgram(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -36,8 +37,9 @@ class TextureCache;
 /// Other sprites come from the TextureCache ("emoji:🪙", ...). Filled images clip by fill amount
 /// (horizontal, vertical, radial). Text uses the headline face for font "headline", the body face
 /// otherwise, with its outline from the stroker, emoji inline, and <color=#RRGGBB> tags; other
-/// tags are skipped. Button press feedback: the button's subtree is squashed by CurrentScale()
-/// and its target graphic tinted by CurrentTint().
+/// tags are skipped. A label drawn unchanged on two frames running is composed once into a
+/// picture of its own and drawn from it after. Button press feedback: the button's subtree is squashed by
+/// CurrentScale() and its target graphic tinted by CurrentTint().
 class UiRenderer {
   public:
     UiRenderer(TextureCache& textures, FontLibrary& fonts);
@@ -48,6 +50,10 @@ class UiRenderer {
     /// Draws the scene's canvases into the bound framebuffer of this size, pixels; blends over
     /// what is there. Needs a current GL context.
     void Draw(Scene& scene, glm::ivec2 framebufferSize);
+
+    /// Text labels kept as pictures of their own (see LabelCache), and their texels.
+    std::size_t cachedLabels() const;
+    std::size_t cachedLabelTexels() const;
 
     /// True when a sprite name is one of the shapes drawn by the shader.
     static bool IsShape(const std::string& spriteName);

@@ -8,6 +8,7 @@
 #include "engine/gl/GlTestContext.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/LabelCache.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/scene/GameObject.h"
@@ -73,6 +74,19 @@ class UiRendererTest : public ::testing::Test {
                 (inside ? in : out) += on;
             }
         return {in, out};
+    }
+
+    // Pixels where any channel differs by more than `tolerance`.
+    static int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                         int tolerance) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+            for (size_t k = i; k < i + 4; ++k)
+                if (std::abs(int(a[k]) - int(b[k])) > tolerance) {
+                    ++n;
+                    break;
+                }
+        return n;
     }
 
     GlTestContext gl;
@@ -261,6 +275,75 @@ TEST_F(UiRendererTest, ScaleAndButtonPressShrinkTheElement) {
     auto px = Render();
     glm::vec4 tint = button.CurrentTint();
     EXPECT_NEAR(PixelAt(px, kW, kW / 2, kH / 2)[0], std::round(255 * tint.r), 1);
+}
+
+TEST_F(UiRendererTest, ALabelShownAgainIsDrawnFromItsPictureAndLooksTheSame) {
+    struct Case {
+        const char* text;
+        const char* font;
+        float size;
+        float outline;
+        tf::TextAnchor alignment;
+    };
+    const Case cases[] = {
+        // Shrunk to well under the atlas's size, so the picture is made at half resolution.
+        {"LEVEL 07", "headline", 160.0f, 10.0f, tf::TextAnchor::MiddleCenter},
+        {"🍎 Move onto the tile\nwith the target!", "body", 70.0f, 0.0f, tf::TextAnchor::UpperLeft},
+        // Blown up past the atlas's size, as the countdown is.
+        {"3", "headline", 800.0f, 30.0f, tf::TextAnchor::LowerRight},
+    };
+    for (const Case& c : cases) {
+        scene.DestroyImmediate(scene.FindObject("Label"));
+        auto& label = Element("Label", {540, 960}, {1000, 900}).AddComponent<tf::Text>();
+        label.text = c.text;
+        label.font = c.font;
+        label.fontSize = c.size;
+        label.outlineWidth = c.outline;
+        label.alignment = c.alignment;
+        const std::size_t before = ui.cachedLabels();
+        const auto glyphs = Render();
+        EXPECT_EQ(ui.cachedLabels(), before) << c.text;
+        Render();
+        EXPECT_EQ(ui.cachedLabels(), before + 1) << c.text;
+        const auto picture = Render();
+        const int covered = Covered(glyphs, 0, 0, kW, kH, 1).first;
+        EXPECT_GT(covered, 400) << c.text;
+        EXPECT_LT(Differing(glyphs, picture, 40), covered / 50) << c.text;
+
+        // Fading it dims its picture as a whole.
+        label.color.a = 0.5f;
+        const auto faded = Render();
+        std::vector<unsigned char> half(picture.size());
+        for (size_t i = 0; i < picture.size(); ++i)
+            half[i] = static_cast<unsigned char>(std::lround(picture[i] * 0.5f));
+        EXPECT_EQ(Differing(faded, half, 2), 0) << c.text;
+        EXPECT_EQ(ui.cachedLabels(), before + 1) << c.text;
+    }
+}
+
+TEST_F(UiRendererTest, ChangedTextIsDrawnAtOnceAndTheOldPictureIsDroppedOnceIdle) {
+    auto& label = Element("Label", {540, 960}, {1000, 900}).AddComponent<tf::Text>();
+    label.text = "12";
+    label.font = "headline";
+    label.fontSize = 400.0f;
+    label.outlineWidth = 16.0f;
+    Render();
+    Render();
+    const auto twelve = Render();
+    ASSERT_EQ(ui.cachedLabels(), 1u);
+
+    label.text = "34";
+    const auto thirtyFour = Render();
+    tf::UiRenderer fresh{textures, fonts};
+    gl.Clear();
+    fresh.Draw(scene, {kW, kH});
+    EXPECT_EQ(Differing(thirtyFour, gl.Read(), 0), 0);
+    EXPECT_GT(Differing(thirtyFour, twelve, 40), 1000);
+
+    for (long i = 0; i < tf::LabelCache::kIdleFrames; ++i)
+        ui.Draw(scene, {kW, kH});
+    EXPECT_EQ(ui.cachedLabels(), 1u);
+    EXPECT_LT(Differing(Render(), thirtyFour, 40), 200) << "the picture is of the new text";
 }
 
 }  // namespace
