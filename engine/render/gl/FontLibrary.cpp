@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "engine/log/Log.h"
+#include "engine/render/gl/MipLevels.h"
 
 namespace tf {
 
@@ -315,9 +316,11 @@ unsigned FontLibrary::PageTexture(int page) {
     if (p.dirty) {
         glBindTexture(GL_TEXTURE_2D, p.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasPageSize, kAtlasPageSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     p.pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        ForEachMipLevel(kAtlasPageSize, kAtlasPageSize, 1, p.pixels.data(),
+                        [](int level, int w, int h, const unsigned char* pixels) {
+                            glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE,
+                                         pixels);
+                        });
         p.dirty = false;
     }
     return p.texture;

@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/MipLevels.h"
 
 namespace tf {
 
@@ -214,9 +215,10 @@ unsigned TextureCache::Upload(int width, int height, const unsigned char* rgba) 
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    ForEachMipLevel(width, height, 4, rgba, [](int level, int w, int h, const unsigned char* pixels) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    });
     SetSampling(GL_TEXTURE_2D);
-    glGenerateMipmap(GL_TEXTURE_2D);
     return texture;
 }
 
@@ -240,7 +242,11 @@ unsigned TextureCache::EmojiArray(const std::vector<TextureRef>& pictures) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, count, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (int level = 0, side = size;; ++level, side = std::max(1, side / 2)) {
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, side, side, count, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        if (side == 1) break;
+    }
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         Bitmap bitmap;
         const std::string& name = names[i];
@@ -253,11 +259,13 @@ unsigned TextureCache::EmojiArray(const std::vector<TextureRef>& pictures) {
             bitmap = PlaceholderPixels();
         }
         auto layer = FitSquare(bitmap, size);
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        layer.data());
+        ForEachMipLevel(size, size, 4, layer.data(),
+                        [i](int level, int w, int h, const unsigned char* pixels) {
+                            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, i, w, h, 1, GL_RGBA,
+                                            GL_UNSIGNED_BYTE, pixels);
+                        });
     }
     SetSampling(GL_TEXTURE_2D_ARRAY);
-    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     arrays_[key] = texture;
     return texture;
 }

@@ -346,4 +346,13 @@ TEST_F(UiRendererTest, ChangedTextIsDrawnAtOnceAndTheOldPictureIsDroppedOnceIdle
     EXPECT_LT(Differing(Render(), thirtyFour, 40), 200) << "the picture is of the new text";
 }
 
+TEST_F(UiRendererTest, APictureDrawnFarSmallerThanItselfShowsItsColours) {
+    // 24 reference pixels are 6 on screen: the apple is read from its small mipmap levels.
+    Fill(Element("Apple", {540, 960}, {24, 24}), glm::vec4(1.0f), "emoji:🍎");
+    const auto px = Render();
+    const unsigned char* p = PixelAt(px, kW, kW / 2, kH / 2);
+    EXPECT_GT(p[3], 100);
+    EXPECT_GT(p[0], p[1] + 40) << "red, not the black of an unfinished mipmap chain";
+}
+
 }  // namespace
