@@ -311,6 +311,8 @@ unsigned FontLibrary::PageTexture(int page) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexStorage2D(GL_TEXTURE_2D, MipLevelCount(kAtlasPageSize, kAtlasPageSize), GL_R8, kAtlasPageSize,
+                       kAtlasPageSize);
         p.dirty = true;
     }
     if (p.dirty) {
@@ -318,8 +320,8 @@ unsigned FontLibrary::PageTexture(int page) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         ForEachMipLevel(kAtlasPageSize, kAtlasPageSize, 1, p.pixels.data(),
                         [](int level, int w, int h, const unsigned char* pixels) {
-                            glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE,
-                                         pixels);
+                            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE,
+                                            pixels);
                         });
         p.dirty = false;
     }

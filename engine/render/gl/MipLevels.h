@@ -4,6 +4,9 @@
 
 namespace tf {
 
+/// How many levels a full mipmap chain of this size has, down to 1x1 (for glTexStorage).
+int MipLevelCount(int width, int height);
+
 /// Walks a picture's mipmap chain: level 0 is `pixels`, each further level a 2x2 box filter of
 /// the one before (a side of one texel repeats it), down to 1x1, with GL's sizes
 /// (max(1, size / 2)). `use` gets each level's number, size and tightly packed pixels.

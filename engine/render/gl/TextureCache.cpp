@@ -215,8 +215,10 @@ unsigned TextureCache::Upload(int width, int height, const unsigned char* rgba) 
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Storage for the whole chain at once, so the driver never reallocates it level by level.
+    glTexStorage2D(GL_TEXTURE_2D, MipLevelCount(width, height), GL_RGBA8, width, height);
     ForEachMipLevel(width, height, 4, rgba, [](int level, int w, int h, const unsigned char* pixels) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     });
     SetSampling(GL_TEXTURE_2D);
     return texture;
@@ -242,11 +244,7 @@ unsigned TextureCache::EmojiArray(const std::vector<TextureRef>& pictures) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int level = 0, side = size;; ++level, side = std::max(1, side / 2)) {
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, side, side, count, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        if (side == 1) break;
-    }
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, MipLevelCount(size, size), GL_RGBA8, size, size, count);
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         Bitmap bitmap;
         const std::string& name = names[i];

@@ -35,6 +35,7 @@ TEST(MipLevels, TheChainHalvesEachSideDownToOneTexelAsGlCountsThem) {
         const auto levels =
             Levels(c.width, c.height, 4, std::vector<unsigned char>(c.width * c.height * 4, 7));
         ASSERT_EQ(levels.size(), c.sizes.size()) << c.width << "x" << c.height;
+        EXPECT_EQ(tf::MipLevelCount(c.width, c.height), static_cast<int>(c.sizes.size()));
         for (size_t i = 0; i < levels.size(); ++i) {
             EXPECT_EQ(levels[i].width, c.sizes[i].first);
             EXPECT_EQ(levels[i].height, c.sizes[i].second);
