@@ -48,6 +48,16 @@ class UiRendererTest : public ::testing::Test {
         r.SetAnchoredPosition(centre);
         return o;
     }
+    // A label over an element of `size` reference pixels centred at `centre`.
+    tf::Text& Label(const char* text, const char* font, float fontSize, float outline, glm::vec2 size,
+                    glm::vec2 centre = {540, 960}) {
+        auto& label = Element("Label", centre, size).AddComponent<tf::Text>();
+        label.text = text;
+        label.font = font;
+        label.fontSize = fontSize;
+        label.outlineWidth = outline;
+        return label;
+    }
     tf::Image& Fill(tf::GameObject& o, glm::vec4 color, const char* sprite = nullptr) {
         auto& i = o.AddComponent<tf::Image>();
         i.color = color;
@@ -189,12 +199,7 @@ TEST_F(UiRendererTest, TextDrawsInsideItsRectangleAndNowhereElse) {
     // 720x240 reference pixels centred at (540, 1200): framebuffer x 45..225, y 150..210.
     for (const Case& c : cases) {
         scene.DestroyImmediate(scene.FindObject("Label"));
-        auto& label = Element("Label", {540, 1200}, {720, 240}).AddComponent<tf::Text>();
-        label.text = c.text;
-        label.font = c.font;
-        label.fontSize = 120.0f;
-        label.outlineWidth = c.outline;
-        label.alignment = c.alignment;
+        Label(c.text, c.font, 120.0f, c.outline, {720, 240}, {540, 1200}).alignment = c.alignment;
         auto px = Render(("/tmp/uigl-text-" + std::to_string(&c - cases) + ".png").c_str());
         auto [in, out] = Covered(px, 45, 150, 225, 210, 1);
         EXPECT_GT(in, 600) << c.text;
@@ -203,11 +208,7 @@ TEST_F(UiRendererTest, TextDrawsInsideItsRectangleAndNowhereElse) {
 }
 
 TEST_F(UiRendererTest, TextOutlinesAreDarkAndEmojiInTextAreColoured) {
-    auto& label = Element("Label", {540, 960}, {1000, 400}).AddComponent<tf::Text>();
-    label.text = "🍎 AB";
-    label.font = "headline";
-    label.fontSize = 200.0f;
-    label.outlineWidth = 16.0f;
+    Label("🍎 AB", "headline", 200.0f, 16.0f, {1000, 400});
     auto px = Render("/tmp/uigl-outline.png");
     int white = 0, navy = 0, red = 0;
     for (int y = 0; y < kH; ++y)
@@ -294,11 +295,7 @@ TEST_F(UiRendererTest, ALabelShownAgainIsDrawnFromItsPictureAndLooksTheSame) {
     };
     for (const Case& c : cases) {
         scene.DestroyImmediate(scene.FindObject("Label"));
-        auto& label = Element("Label", {540, 960}, {1000, 900}).AddComponent<tf::Text>();
-        label.text = c.text;
-        label.font = c.font;
-        label.fontSize = c.size;
-        label.outlineWidth = c.outline;
+        tf::Text& label = Label(c.text, c.font, c.size, c.outline, {1000, 900});
         label.alignment = c.alignment;
         const std::size_t before = ui.cachedLabels();
         const auto glyphs = Render();
@@ -322,11 +319,7 @@ TEST_F(UiRendererTest, ALabelShownAgainIsDrawnFromItsPictureAndLooksTheSame) {
 }
 
 TEST_F(UiRendererTest, ChangedTextIsDrawnAtOnceAndTheOldPictureIsDroppedOnceIdle) {
-    auto& label = Element("Label", {540, 960}, {1000, 900}).AddComponent<tf::Text>();
-    label.text = "12";
-    label.font = "headline";
-    label.fontSize = 400.0f;
-    label.outlineWidth = 16.0f;
+    tf::Text& label = Label("12", "headline", 400.0f, 16.0f, {1000, 900});
     Render();
     Render();
     const auto twelve = Render();
