@@ -37,11 +37,9 @@
 #include "game/content/SkinPictures.h"
 #include "game/core/Joystick.h"
 #include "game/persistence/Utils.h"
-#include "game/screens/MessagePopup.h"
-#include "game/screens/MessageUI.h"
+#include "game/screens/BackKey.h"
 #include "game/services/AdCardNetwork.h"
 #include "game/services/MasterControl.h"
-#include "game/shop/ShopManager.h"
 
 namespace {
 
@@ -64,18 +62,6 @@ std::optional<tf::InputRouter::StickPlacement> FindStick() {
     const float ring = stick->background ? stick->background->rect().width * 0.5f : 180.0f;
     placement.radius = ring * stick->HandleRange() * scale;
     return placement;
-}
-
-// Back closes the message popup when it is up, else leaves the shop; elsewhere it does nothing.
-void Back() {
-    if (MessageUI* holder = MessageUI::Instance())
-        if (MessagePopup* popup = holder->message; popup && popup->gameObject().activeInHierarchy()) {
-            popup->ClosePopup();
-            return;
-        }
-    if (ShopManager* shop = ShopManager::Instance())
-        if (shop->home && shop->home->interactable && shop->home->isActiveAndEnabled())
-            shop->home->onClick.Invoke();
 }
 
 void QuietLog() {
@@ -178,7 +164,7 @@ int main(int argc, char** argv) {
 
         tf::InputRouter input;
         input.SetStickLocator(FindStick);
-        input.SetBackHandler(Back);
+        input.SetBackHandler(PressBack);
 
         tf::App::Options appOptions;
         appOptions.fixedStep = options->Deterministic();

@@ -22,6 +22,7 @@
 #include "game/content/ShopScreen.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
+#include "game/screens/BackKey.h"
 #include "game/screens/MessagePopup.h"
 #include "game/screens/MessageUI.h"
 #include "game/services/AdCardNetwork.h"
@@ -244,6 +245,54 @@ TEST_F(AdCardTest, CloseButtonEndsTheAdEarly) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(AdCardTest, BackUnderAnAdBelongsToTheCardAndNeverClosesTheShopBelow) {
+    Launch();
+    Click(Named("ShopButton"));
+    Frame();
+    ASSERT_TRUE(ShopOpen());
+
+    // An interstitial offers no close in its first second: Back does nothing at all.
+    MasterAdsController::countGame = 5;
+    ASSERT_TRUE(services->ShowInterstitialAd());
+    AdCard* card = network->card();
+    ASSERT_NE(card, nullptr);
+    Frame();
+    PressBack();
+    Frame();
+    EXPECT_TRUE(card->isOpen());
+    EXPECT_TRUE(ShopOpen()) << "the shop under the card stays";
+    // Once the close is offered, Back is that close, and closes only the card.
+    Frames(90);
+    PressBack();
+    Frame();
+    EXPECT_FALSE(card->isOpen());
+    EXPECT_TRUE(ShopOpen());
+
+    // The shop's free coins closed by Back pay nothing, as the card's close button would; the
+    // message saying so is next for Back, and then the shop.
+    const int coins = Utils::Coin();
+    Click(Named("FreeCoins"));
+    Frame();
+    ASSERT_NE(network->card(), nullptr);
+    Frames(30);
+    PressBack();
+    Frame();
+    EXPECT_EQ(network->card(), nullptr);
+    Frames(60);
+    EXPECT_EQ(Utils::Coin(), coins);
+    MessagePopup* popup = MessageUI::Instance() ? MessageUI::Instance()->message : nullptr;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->gameObject().activeInHierarchy());
+    EXPECT_EQ(popup->header->text, "Error!");
+    PressBack();
+    Frames(60);
+    EXPECT_FALSE(popup->gameObject().activeInHierarchy());
+    EXPECT_TRUE(ShopOpen());
+    PressBack();
+    Frames(60);
+    EXPECT_FALSE(ShopOpen());
 }
 
 TEST_F(AdCardTest, InterstitialClosesItselfAfterItsSecondsAndOffersCloseAfterOne) {
