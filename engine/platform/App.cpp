@@ -107,7 +107,8 @@ void App::Tick() {
     if (!scene) return;
     scene->Frame(kTick);
     gameSeconds_ += kTick;
-    if (onTick) onTick(kTick);
+    // In the background the services' clock stops with the game: a playing ad waits for the player.
+    if (onTick && !paused_) onTick(kTick);
     scenes_.Update();
     if (scenes_.currentScene() != lastScene_) OnSceneChanged();
 }

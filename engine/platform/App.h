@@ -40,7 +40,8 @@ class App {
     /// Length of one tick, seconds.
     static constexpr float kTick = 1.0f / 60.0f;
 
-    /// Called after every tick with its unscaled seconds (the services' clock).
+    /// Called after every tick with its unscaled seconds (the services' clock), except while the
+    /// app is paused in the background.
     std::function<void(float)> onTick;
     /// Called at the start of every frame, before the ticks, with the game clock (seconds of
     /// ticks since start); a scripted run injects its input here.

@@ -160,6 +160,31 @@ TEST_F(AppTest, PausesInTheBackgroundAndResumesWithTheGamesTimeScale) {
     EXPECT_FALSE(scripted.paused());
 }
 
+TEST_F(AppTest, TheServicesClockStopsInTheBackground) {
+    tf::App app(*window, *renderer, scenes, input, tf::App::Options{});
+    int frames = 0, ticks = 0, ticksInBackground = 0;
+    app.onTick = [&](float) { ++ticks; };
+    app.beforeFrame = [&](double) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        if (frames == 5) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            app.HandleEvent(e);
+            ticksInBackground = -ticks;
+        } else if (frames == 25) {
+            ticksInBackground += ticks;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            app.HandleEvent(e);
+        } else if (frames == 45) {
+            app.Quit();
+        }
+        ++frames;
+    };
+    app.Run();
+    EXPECT_EQ(ticksInBackground, 0);
+    EXPECT_GT(ticks, 10) << "it runs before and after";
+}
+
 TEST_F(AppTest, ClosingTheWindowEndsTheLoop) {
     tf::App app(*window, *renderer, scenes, input, tf::App::Options{});
     SDL_Event e{};
