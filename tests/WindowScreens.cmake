@@ -23,7 +23,7 @@ endfunction()
 # The random unlock costs 999 coins, more than one level and the wheel can pay. The game makes
 # its own first-run save (a run that ends on its first frame), then the balance is set to 1000
 # in the file, as a player who had saved up would have it.
-execute_process(COMMAND ${GAME} --data-dir ${SAVE} --seed 1 --quit-after 0 RESULT_VARIABLE rc)
+execute_process(COMMAND ${IN_WINDOW} ${GAME} --data-dir ${SAVE} --seed 1 --quit-after 0 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tilefall (first run) exited with ${rc}")
 endif()
@@ -46,7 +46,7 @@ foreach(shot ${shots})
   list(APPEND shotArgs --screenshot ${seconds}:${WORK}/${name}.png)
 endforeach()
 execute_process(
-  COMMAND ${GAME} --data-dir ${SAVE} --seed 1 --window ${W}x${H} --script ${SCRIPT} ${shotArgs}
+  COMMAND ${IN_WINDOW} ${GAME} --data-dir ${SAVE} --seed 1 --window ${W}x${H} --script ${SCRIPT} ${shotArgs}
           --quit-after 38.6 --verbose
   RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/run.log ERROR_FILE ${WORK}/run.log)
 if(NOT rc EQUAL 0)

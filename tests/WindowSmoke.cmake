@@ -1,4 +1,4 @@
-# A scripted windowed run through SDL's offscreen driver: the loading screen, the menu of level 2,
+# A scripted windowed run in a window on a virtual X display: the loading screen, the menu of level 2,
 # a tap on the joystick, a countdown with pictures on the tiles, and the loss of a player who
 # stands still. Checks the three screenshots the game writes itself.
 # Needs -DGAME=<tilefall> -DDIFF=<png_diff> -DWORK=<folder>.
@@ -9,7 +9,7 @@ file(WRITE ${WORK}/run.script
   "4.6 release 270 700\n"
   "# Standing still: the countdown runs from about 10.5 s, the wrong tiles sink after it.\n")
 execute_process(
-  COMMAND ${GAME} --data-dir ${WORK}/save --seed 1 --level 2 --window ${W}x${H} --script ${WORK}/run.script
+  COMMAND ${IN_WINDOW} ${GAME} --data-dir ${WORK}/save --seed 1 --level 2 --window ${W}x${H} --script ${WORK}/run.script
           --screenshot 4:${WORK}/menu.png --screenshot 12.5:${WORK}/countdown.png --screenshot 19.5:${WORK}/loss.png
           --quit-after 19.6
   RESULT_VARIABLE rc)
