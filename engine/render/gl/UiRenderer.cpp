@@ -979,10 +979,6 @@ std::size_t UiRenderer::cachedLabels() const {
     return impl_->labels.count();
 }
 
-std::size_t UiRenderer::cachedLabelTexels() const {
-    return impl_->labels.texels();
-}
-
 bool UiRenderer::IsShape(const std::string& name) {
     static const char* const kShapes[] = {
         "button", "round", "tab",    "tab-selected", "card", "panel", "pill",  "field", "ribbon",  "banner",

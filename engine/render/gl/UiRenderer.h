@@ -51,9 +51,8 @@ class UiRenderer {
     /// what is there. Needs a current GL context.
     void Draw(Scene& scene, glm::ivec2 framebufferSize);
 
-    /// Text labels kept as pictures of their own (see LabelCache), and their texels.
+    /// Text labels kept as pictures of their own (see LabelCache).
     std::size_t cachedLabels() const;
-    std::size_t cachedLabelTexels() const;
 
     /// True when a sprite name is one of the shapes drawn by the shader.
     static bool IsShape(const std::string& spriteName);
