@@ -71,6 +71,10 @@ void main() {
 // arc tangent and two texture reads on each pixel of text.
 constexpr int kModeCount = 5;
 constexpr int kVariantCount = 2 * kModeCount;
+// Filled distance shapes whose fully covered middle is at least this many screen pixels draw that
+// middle as plain colour (see UiRenderer::Impl::Shape); below it the extra quads and draw calls
+// cost more than the distance maths they save.
+constexpr float kSolidMiddlePixels = 6000.0f;
 
 const char* const kFragmentShader = R"(
 precision highp float;
@@ -448,7 +452,28 @@ struct UiRenderer::Impl {
         }
         glm::vec2 lo = offset - half - margin, hi = offset + half + margin;
         // Fills measure the rectangle itself, so a shape's shadow is clipped like its body.
-        Quad(f, lo, hi, {0, 0}, {1, 1}, Premultiply(color), offset, shape, params, fill.data);
+        const glm::vec4 premultiplied = Premultiply(color);
+        // Deeper inside than the corner radius and the edge's blur, the distance maths gives full
+        // cover: a big shape's middle is drawn as plain colour (the same to within a level of
+        // rounding), and only its rim pays for the distance. The pieces share their edges, so each
+        // pixel is drawn once.
+        const float edge = soft > 0.0f ? soft : 0.5f, covered = std::max(radius, edge);
+        // Two such boxes: the one spanning the straight sides the long way is the bigger one.
+        const glm::vec2 wide(half.x - edge, half.y - covered), tall(half.x - covered, half.y - edge);
+        const glm::vec2 solid = wide.x * wide.y >= tall.x * tall.y ? wide : tall;
+        const float pixelsPerLocal = std::abs(f.ax.x * f.ay.y - f.ax.y * f.ay.x);
+        if (mode == 2.0f && ring <= 0.0f && solid.x > 0.0f && solid.y > 0.0f &&
+            4.0f * solid.x * solid.y * pixelsPerLocal >= kSolidMiddlePixels) {
+            const glm::vec2 a = offset - solid, b = offset + solid;
+            Quad(f, a, b, {0, 0}, {1, 1}, premultiplied, offset, shape,
+                 {4.0f, 0.0f, fill.method, fill.amount}, fill.data);
+            Quad(f, lo, {hi.x, a.y}, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
+            Quad(f, {lo.x, b.y}, hi, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
+            Quad(f, {lo.x, a.y}, {a.x, b.y}, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
+            Quad(f, {b.x, a.y}, {hi.x, b.y}, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
+            return;
+        }
+        Quad(f, lo, hi, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
     }
 
     // A circular ring as a band of segments around it rather than one square over it: the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -183,6 +184,42 @@ TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
         };
         EXPECT_GT(at(48.0f), 200) << "ring at " << i * 5 << " degrees";
         EXPECT_LT(at(53.0f), 20) << "outside the ring at " << i * 5 << " degrees";
+    }
+}
+
+// Big shapes are drawn in pieces (a plain middle, distance-shaded rims): every pixel must still be
+// covered exactly once, as the rounded box's distance says.
+TEST_F(UiRendererTest, BigTranslucentShapesCoverEachPixelOnceAsTheirOutlineSays) {
+    struct Case {
+        const char* shape;
+        glm::vec2 size;      // reference pixels
+        float cornerRadius;  // framebuffer pixels
+    };
+    const Case cases[] = {{"ui:panel", {800, 400}, 10.0f},  // 40 reference pixels at a quarter scale
+                          {"ui:pill", {800, 400}, 50.0f},
+                          {"ui:banner", {1080, 140}, 3.0f}};
+    const glm::vec4 colour(0.2f, 0.7f, 0.3f, 0.6f);
+    for (const Case& c : cases) {
+        scene.DestroyImmediate(scene.FindObject("Shape"));
+        Fill(Element("Shape", {540, 960}, c.size), colour, c.shape);
+        auto px = Render();
+        const glm::vec2 half = c.size / 8.0f;
+        int wrong = 0, covered = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const glm::vec2 p(x + 0.5f - kW / 2.0f, kH / 2.0f - (y + 0.5f));
+                const glm::vec2 q = glm::abs(p) - half + c.cornerRadius;
+                const float d =
+                    glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - c.cornerRadius;
+                const float alpha = colour.a * std::clamp(0.5f - d, 0.0f, 1.0f);
+                const unsigned char* got = PixelAt(px, kW, x, y);
+                covered += got[3] > 0;
+                if (std::abs(got[3] - 255.0f * alpha) > 2.0f ||
+                    std::abs(got[1] - 255.0f * alpha * colour.g) > 2.0f)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.shape;
+        EXPECT_GT(covered, 0.85f * 4.0f * half.x * half.y) << c.shape;
     }
 }
 
