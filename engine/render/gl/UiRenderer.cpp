@@ -458,9 +458,13 @@ struct UiRenderer::Impl {
         // rounding), and only its rim pays for the distance. The pieces share their edges, so each
         // pixel is drawn once.
         const float edge = soft > 0.0f ? soft : 0.5f, covered = std::max(radius, edge);
-        // Two such boxes: the one spanning the straight sides the long way is the bigger one.
+        // Three such boxes: reaching the straight sides across or along, or into the rounded
+        // corners as far as the square inside each corner's circle. The biggest is drawn plain.
         const glm::vec2 wide(half.x - edge, half.y - covered), tall(half.x - covered, half.y - edge);
-        const glm::vec2 solid = wide.x * wide.y >= tall.x * tall.y ? wide : tall;
+        const glm::vec2 round = half - covered + std::max(radius - edge, 0.0f) * 0.70710677f;
+        const auto area = [](glm::vec2 b) { return std::max(b.x, 0.0f) * std::max(b.y, 0.0f); };
+        glm::vec2 solid = area(wide) >= area(tall) ? wide : tall;
+        if (area(round) > area(solid)) solid = round;
         const float pixelsPerLocal = std::abs(f.ax.x * f.ay.y - f.ax.y * f.ay.x);
         if (mode == 2.0f && ring <= 0.0f && solid.x > 0.0f && solid.y > 0.0f &&
             4.0f * solid.x * solid.y * pixelsPerLocal >= kSolidMiddlePixels) {

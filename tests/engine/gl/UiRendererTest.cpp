@@ -197,7 +197,8 @@ TEST_F(UiRendererTest, BigTranslucentShapesCoverEachPixelOnceAsTheirOutlineSays)
     };
     const Case cases[] = {{"ui:panel", {800, 400}, 10.0f},  // 40 reference pixels at a quarter scale
                           {"ui:pill", {800, 400}, 50.0f},
-                          {"ui:banner", {1080, 140}, 3.0f}};
+                          {"ui:banner", {1080, 140}, 3.0f},
+                          {"ui:circle", {800, 800}, 100.0f}};
     const glm::vec4 colour(0.2f, 0.7f, 0.3f, 0.6f);
     for (const Case& c : cases) {
         scene.DestroyImmediate(scene.FindObject("Shape"));
@@ -219,7 +220,7 @@ TEST_F(UiRendererTest, BigTranslucentShapesCoverEachPixelOnceAsTheirOutlineSays)
                     ++wrong;
             }
         EXPECT_EQ(wrong, 0) << c.shape;
-        EXPECT_GT(covered, 0.85f * 4.0f * half.x * half.y) << c.shape;
+        EXPECT_GT(covered, 0.75f * 4.0f * half.x * half.y) << c.shape;
     }
 }
 
