@@ -177,6 +177,19 @@ struct FillSpec {
     glm::vec4 data{0.0f};
 };
 
+// Half size of the biggest box about a rounded box's centre where its distance shading gives full
+// cover: deeper inside than the blur of its edge (`edge`) and than its corners. Three boxes qualify:
+// reaching the straight sides across or along, or into each rounded corner as far as the square
+// inside the corner's circle. Negative where none fits.
+glm::vec2 FullyCoveredMiddle(glm::vec2 half, float radius, float edge) {
+    const float covered = std::max(radius, edge);
+    const glm::vec2 wide(half.x - edge, half.y - covered), tall(half.x - covered, half.y - edge);
+    const glm::vec2 round = half - covered + std::max(radius - edge, 0.0f) * 0.70710677f;
+    const auto area = [](glm::vec2 b) { return std::max(b.x, 0.0f) * std::max(b.y, 0.0f); };
+    const glm::vec2 best = area(wide) >= area(tall) ? wide : tall;
+    return area(round) > area(best) ? round : best;
+}
+
 // Screen backgrounds: "ui:<screen>-bg".
 bool IsBackdropName(const std::string& shape) {
     return shape.size() > 3 && shape.compare(shape.size() - 3, 3, "-bg") == 0;
@@ -453,18 +466,10 @@ struct UiRenderer::Impl {
         glm::vec2 lo = offset - half - margin, hi = offset + half + margin;
         // Fills measure the rectangle itself, so a shape's shadow is clipped like its body.
         const glm::vec4 premultiplied = Premultiply(color);
-        // Deeper inside than the corner radius and the edge's blur, the distance maths gives full
-        // cover: a big shape's middle is drawn as plain colour (the same to within a level of
-        // rounding), and only its rim pays for the distance. The pieces share their edges, so each
-        // pixel is drawn once.
-        const float edge = soft > 0.0f ? soft : 0.5f, covered = std::max(radius, edge);
-        // Three such boxes: reaching the straight sides across or along, or into the rounded
-        // corners as far as the square inside each corner's circle. The biggest is drawn plain.
-        const glm::vec2 wide(half.x - edge, half.y - covered), tall(half.x - covered, half.y - edge);
-        const glm::vec2 round = half - covered + std::max(radius - edge, 0.0f) * 0.70710677f;
-        const auto area = [](glm::vec2 b) { return std::max(b.x, 0.0f) * std::max(b.y, 0.0f); };
-        glm::vec2 solid = area(wide) >= area(tall) ? wide : tall;
-        if (area(round) > area(solid)) solid = round;
+        // A big shape's fully covered middle is drawn as plain colour (the same to within a level
+        // of rounding), and only its rim pays for the distance. The pieces share their edges, so
+        // each pixel is drawn once.
+        const glm::vec2 solid = FullyCoveredMiddle(half, radius, soft > 0.0f ? soft : 0.5f);
         const float pixelsPerLocal = std::abs(f.ax.x * f.ay.y - f.ax.y * f.ay.x);
         if (mode == 2.0f && ring <= 0.0f && solid.x > 0.0f && solid.y > 0.0f &&
             4.0f * solid.x * solid.y * pixelsPerLocal >= kSolidMiddlePixels) {
