@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/render/gl/BackgroundFill.h"
 #include "engine/render/gl/OffscreenTarget.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/WorldRenderer.h"
@@ -13,15 +12,13 @@
 
 namespace tf {
 
-// The world is drawn into `drawn` and copied upside down into `shown`: GL's rows run bottom-up,
-// while the UI samples every picture top row first.
+// Drawn top row first, as the UI samples every picture, straight into the texture it shows.
 struct CameraTargets::Target {
-    OffscreenTarget drawn;
-    OffscreenTarget shown;
+    OffscreenTarget picture;
 };
 
 CameraTargets::CameraTargets(WorldRenderer& world, TextureCache& textures)
-    : world_(world), textures_(textures), fill_(std::make_unique<BackgroundFill>()) {}
+    : world_(world), textures_(textures) {}
 
 CameraTargets::~CameraTargets() {
     for (auto& [name, target] : targets_)
@@ -30,7 +27,7 @@ CameraTargets::~CameraTargets() {
 
 unsigned CameraTargets::TextureOf(const std::string& name) const {
     auto it = targets_.find(name);
-    return it == targets_.end() ? 0 : it->second->shown.texture();
+    return it == targets_.end() ? 0 : it->second->picture.texture();
 }
 
 int CameraTargets::Draw(Scene& scene) {
@@ -40,15 +37,11 @@ int CameraTargets::Draw(Scene& scene) {
         const glm::ivec2 size = glm::clamp(camera->targetSize, glm::ivec2(1), glm::ivec2(4096));
         std::unique_ptr<Target>& target = targets_[camera->targetTexture];
         if (!target) target = std::make_unique<Target>();
-        if (!target->drawn.Resize(size) || !target->shown.Resize(size)) continue;
-        target->drawn.Bind();
-        world_.Draw(scene, size, camera);
+        if (!target->picture.Resize(size)) continue;
+        target->picture.Bind();
         const glm::vec4 c = glm::clamp(camera->backgroundColor, glm::vec4(0.0f), glm::vec4(1.0f));
-        fill_->Draw({glm::vec3(c) * c.a, c.a});
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->drawn.framebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->shown.framebuffer());
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, size.y, size.x, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        textures_.SetRenderTexture(camera->targetTexture, target->shown.texture());
+        world_.Draw(scene, size, camera, {glm::vec4(glm::vec3(c) * c.a, c.a), true});
+        textures_.SetRenderTexture(camera->targetTexture, target->picture.texture());
         ++drawn;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

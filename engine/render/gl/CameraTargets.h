@@ -6,7 +6,6 @@
 
 namespace tf {
 
-class BackgroundFill;
 class OffscreenTarget;
 class Scene;
 class TextureCache;
@@ -35,7 +34,6 @@ class CameraTargets {
     struct Target;
     WorldRenderer& world_;
     TextureCache& textures_;
-    std::unique_ptr<BackgroundFill> fill_;
     std::map<std::string, std::unique_ptr<Target>> targets_;
 };
 

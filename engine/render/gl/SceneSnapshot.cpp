@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/render/gl/BackgroundFill.h"
 #include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/OffscreenTarget.h"
 #include "engine/render/gl/WorldRenderer.h"
@@ -98,9 +97,7 @@ class SavedState {
 }  // namespace
 
 SceneSnapshot::SceneSnapshot(WorldRenderer& world)
-    : world_(world),
-      fill_(std::make_unique<BackgroundFill>()),
-      target_(std::make_unique<OffscreenTarget>()) {}
+    : world_(world), target_(std::make_unique<OffscreenTarget>()) {}
 
 SceneSnapshot::~SceneSnapshot() = default;
 
@@ -116,8 +113,8 @@ bool SceneSnapshot::Capture(Scene& scene, const Camera& camera, glm::ivec2 size,
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    world_.Draw(scene, big, &camera);
-    fill_->Draw(glm::vec4(0.0f));
+    // Transparent where nothing solid stands; the rows are turned below, with the filtering.
+    world_.Draw(scene, big, &camera, {glm::vec4(0.0f), false});
 
     std::vector<unsigned char> pixels(static_cast<size_t>(big.x) * big.y * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->framebuffer());

@@ -6,7 +6,6 @@
 namespace tf {
 
 struct Bitmap;
-class BackgroundFill;
 class Camera;
 class OffscreenTarget;
 class Scene;
@@ -32,7 +31,6 @@ class SceneSnapshot {
 
   private:
     WorldRenderer& world_;
-    std::unique_ptr<BackgroundFill> fill_;
     std::unique_ptr<OffscreenTarget> target_;
 };
 

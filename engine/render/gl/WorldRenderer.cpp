@@ -657,6 +657,14 @@ bool WorldRenderer::valid() const {
 }
 
 void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
+    DrawView(scene, size, from, nullptr);
+}
+
+void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from, const Picture& picture) {
+    DrawView(scene, size, from, &picture);
+}
+
+void WorldRenderer::DrawView(Scene& scene, glm::ivec2 size, const Camera* from, const Picture* picture) {
     Impl& d = *impl_;
     stats_ = {};
     GLint target = 0;
@@ -679,7 +687,10 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     // GL looks down -z with +x to the right: mirror the engine's forward into -z.
     const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) *
                            glm::mat4(glm::transpose(basis)) * glm::translate(glm::mat4(1.0f), -eye);
+    // A picture drawn top row first is the screen's view upside down.
+    const bool flipped = picture && picture->topRowFirst;
     const glm::mat4 projection =
+        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, flipped ? -1.0f : 1.0f, 1.0f)) *
         glm::perspective(glm::radians(fov), float(width) / float(height), nearPlane, farPlane);
     const glm::mat4 viewProj = projection * view;
     const glm::vec3 forward = basis[2];
@@ -811,9 +822,12 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     // Looking down into the void everywhere, the background is the far void's flat colour: the
     // clear paints it and the full-screen background pass is skipped.
     const glm::mat4 inverseViewProj = glm::inverse(viewProj);
-    const bool flatBackground = AllBelow(inverseViewProj, -1.0f / kVoidSlope - 0.02f);
-    const glm::vec3 clear = flatBackground ? settings_.voidFar : settings_.skyHorizon;
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    // A picture's own background is flat too.
+    const bool intoVoid = AllBelow(inverseViewProj, -1.0f / kVoidSlope - 0.02f);
+    const bool flatBackground = picture || intoVoid;
+    const glm::vec4 clear =
+        picture ? picture->background : glm::vec4(intoVoid ? settings_.voidFar : settings_.skyHorizon, 1.0f);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
     // Stencil too: the rasteriser clears a whole depth-stencil buffer without reading it back.
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -826,7 +840,9 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the view mirrors z, so outward faces wind clockwise on screen
+    // The view mirrors z, so outward faces wind clockwise on screen; a flipped picture mirrors
+    // them back.
+    glFrontFace(flipped ? GL_CCW : GL_CW);
     const glm::vec3 toSun = -sun;
     // Each variant gets the frame's uniforms the first time it is used.
     std::array<bool, 4> litReady{};

@@ -89,12 +89,25 @@ class WorldRenderer {
     /// draws only the sky.
     void Draw(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera = nullptr);
 
+    /// How a picture of the world for the UI differs from the screen's view.
+    struct Picture {
+        /// Premultiplied RGBA where nothing solid is drawn, instead of the sky and the void;
+        /// transparent effects blend over it.
+        glm::vec4 background{0.0f};
+        /// Rows top first, as the UI samples its pictures, rather than GL's bottom-up rows.
+        bool topRowFirst = false;
+    };
+    /// Draws as above, as a picture: no sky pass, the clear paints the background.
+    void Draw(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera, const Picture& picture);
+
     Settings& settings() { return settings_; }
     const Stats& stats() const { return stats_; }
     /// False when a shader failed to build (the error is in the log); Draw then only clears.
     bool valid() const;
 
   private:
+    void DrawView(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera, const Picture* picture);
+
     struct Impl;
     Settings settings_;
     Stats stats_;

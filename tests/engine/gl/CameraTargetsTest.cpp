@@ -148,6 +148,18 @@ TEST_F(CameraTargetsTest, TargetCameraDrawsIntoItsPictureUpright) {
     EXPECT_LT(greenRow / greens, redRow / reds);
 }
 
+TEST_F(CameraTargetsTest, TranslucentThingsShowOverThePicturesBackground) {
+    // Beside the cubes, with only the transparent background behind it.
+    Add("Glass", {101.6f, 0.5f, 0.0f}, {0.1f, 0.2f, 0.9f, 0.5f});
+    renderer_->Render(*scene_, {kScreen, kScreen});
+    const std::vector<unsigned char> px =
+        ReadTexture(renderer_->targets().TextureOf("render:Stage"), target_->targetSize);
+    int glass = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        glass += px[i + 2] > px[i] && px[i + 3] > 60 && px[i + 3] < 200 ? 1 : 0;
+    EXPECT_GT(glass, 20) << "half see-through, over nothing";
+}
+
 TEST_F(CameraTargetsTest, MainViewIsTheSameWithOrWithoutTargets) {
     target_->gameObject().SetActive(false);
     const std::vector<unsigned char> without = Screen();
