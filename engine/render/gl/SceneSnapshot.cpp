@@ -113,8 +113,8 @@ bool SceneSnapshot::Capture(Scene& scene, const Camera& camera, glm::ivec2 size,
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // Transparent where nothing solid stands; the rows are turned below, with the filtering.
-    world_.Draw(scene, big, &camera, {glm::vec4(0.0f), false});
+    // Transparent where nothing solid stands, and top row first as a picture is stored.
+    world_.Draw(scene, big, &camera, {glm::vec4(0.0f), true});
 
     std::vector<unsigned char> pixels(static_cast<size_t>(big.x) * big.y * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->framebuffer());
@@ -122,7 +122,7 @@ bool SceneSnapshot::Capture(Scene& scene, const Camera& camera, glm::ivec2 size,
     glReadPixels(0, 0, big.x, big.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return false;
 
-    // A box filter over each s x s block of premultiplied samples; GL's bottom row goes last.
+    // A box filter over each s x s block of premultiplied samples.
     out.width = size.x;
     out.height = size.y;
     out.rgba.assign(static_cast<size_t>(size.x) * size.y * 4, 0);
@@ -135,7 +135,7 @@ bool SceneSnapshot::Capture(Scene& scene, const Camera& camera, glm::ivec2 size,
                 for (int dx = 0; dx < s * 4; ++dx)
                     sum[dx % 4] += row[dx];
             }
-            unsigned char* p = &out.rgba[(static_cast<size_t>(size.y - 1 - y) * size.x + x) * 4];
+            unsigned char* p = &out.rgba[(static_cast<size_t>(y) * size.x + x) * 4];
             for (int c = 0; c < 4; ++c)
                 p[c] = static_cast<unsigned char>((sum[c] + samples / 2) / samples);
         }
