@@ -47,9 +47,9 @@ std::string FindFile(const std::string& path, const std::vector<std::string>& al
 constexpr int kPad = 4;
 
 struct Page {
-    std::vector<unsigned char> pixels;
+    // The texture's levels as uploaded: a new glyph sends only the texels over its own box.
+    MipChain mips{FontLibrary::kAtlasPageSize, FontLibrary::kAtlasPageSize, 1};
     int shelfX = kPad, shelfY = kPad, shelfHeight = 0;
-    bool dirty = true;
     GLuint texture = 0;
 };
 
@@ -90,11 +90,7 @@ struct FontLibrary::Impl {
         p->shelfHeight = std::max(p->shelfHeight, h);
         return at;
     }
-    void NewPage() {
-        Page p;
-        p.pixels.assign(static_cast<size_t>(kAtlasPageSize) * kAtlasPageSize, 0);
-        pages.push_back(std::move(p));
-    }
+    void NewPage() { pages.emplace_back(); }
 
     std::optional<Glyph> Make(int style, char32_t cp, int outline) {
         FT_Face face = text[style];
@@ -123,10 +119,7 @@ struct FontLibrary::Impl {
         if (w > 0 && h > 0 && w < kAtlasPageSize - 2 && h < kAtlasPageSize - 2) {
             glm::ivec3 at = Place(w, h);
             Page& page = pages[at.z];
-            for (int y = 0; y < h; ++y)
-                std::memcpy(&page.pixels[static_cast<size_t>(at.y + y) * kAtlasPageSize + at.x],
-                            bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, w);
-            page.dirty = true;
+            page.mips.Write(at.x, at.y, w, h, bm.buffer, bm.pitch);
             g.page = at.z;
             g.uvMin = glm::vec2(at.x, at.y) / static_cast<float>(kAtlasPageSize);
             g.uvMax = glm::vec2(at.x + w, at.y + h) / static_cast<float>(kAtlasPageSize);
@@ -298,7 +291,7 @@ int FontLibrary::PageCount() const {
 }
 
 const std::vector<unsigned char>& FontLibrary::PagePixels(int page) const {
-    return impl_->pages.at(page).pixels;
+    return impl_->pages.at(page).mips.pixels(0);
 }
 
 unsigned FontLibrary::PageTexture(int page) {
@@ -311,19 +304,19 @@ unsigned FontLibrary::PageTexture(int page) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexStorage2D(GL_TEXTURE_2D, MipLevelCount(kAtlasPageSize, kAtlasPageSize), GL_R8, kAtlasPageSize,
-                       kAtlasPageSize);
-        p.dirty = true;
+        glTexStorage2D(GL_TEXTURE_2D, p.mips.levelCount(), GL_R8, kAtlasPageSize, kAtlasPageSize);
     }
-    if (p.dirty) {
+    if (p.mips.changed()) {
         glBindTexture(GL_TEXTURE_2D, p.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        ForEachMipLevel(kAtlasPageSize, kAtlasPageSize, 1, p.pixels.data(),
-                        [](int level, int w, int h, const unsigned char* pixels) {
-                            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE,
-                                            pixels);
-                        });
-        p.dirty = false;
+        p.mips.Update([](int level, const MipChain::Box& box, const MipChain& chain) {
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, chain.width(level));
+            glTexSubImage2D(
+                GL_TEXTURE_2D, level, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, GL_RED,
+                GL_UNSIGNED_BYTE,
+                chain.pixels(level).data() + static_cast<size_t>(box.y0) * chain.width(level) + box.x0);
+        });
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     return p.texture;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace tf {
 
@@ -17,5 +18,45 @@ int MipLevelCount(int width, int height);
 void ForEachMipLevel(
     int width, int height, int channels, const unsigned char* pixels,
     const std::function<void(int level, int width, int height, const unsigned char* pixels)>& use);
+
+/// A picture's whole mipmap chain (as ForEachMipLevel makes it) kept in memory, for a picture that
+/// changes a little at a time, such as a page of the glyph atlas: after some texels of level 0
+/// change, only the texels over them in the smaller levels are made again and handed on, so a new
+/// glyph costs what its own box costs rather than the whole page.
+class MipChain {
+  public:
+    /// A chain of zero texels; all of it counts as changed until the first Update.
+    MipChain(int width, int height, int channels);
+
+    int levelCount() const { return static_cast<int>(levels_.size()); }
+    int width(int level) const { return levels_[level].width; }
+    int height(int level) const { return levels_[level].height; }
+    /// A level's texels, rows top to bottom, tightly packed.
+    const std::vector<unsigned char>& pixels(int level) const { return levels_[level].pixels; }
+
+    /// Copies a `w` x `h` block into level 0 at (`x`, `y`) from rows `pitch` bytes apart; the block
+    /// must lie inside the picture.
+    void Write(int x, int y, int w, int h, const unsigned char* rows, int pitch);
+
+    /// True when texels were written since the last Update.
+    bool changed() const { return changed_.x1 > changed_.x0; }
+
+    /// A box of texels on one level: columns x0..x1 and rows y0..y1, the ends excluded.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    /// Remakes the smaller levels over what changed since the last call and hands `use`, level by
+    /// level from 0, the changed box and the level's texels; then nothing counts as changed.
+    void Update(const std::function<void(int level, const Box& box, const MipChain& chain)>& use);
+
+  private:
+    struct Level {
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+    };
+    int channels_;
+    std::vector<Level> levels_;
+    Box changed_;
+};
 
 }  // namespace tf
