@@ -13,6 +13,9 @@ namespace tf {
 
 namespace {
 
+// The biggest target kept between captures, pixels: a 256x256 picture at 2x.
+constexpr int kKeptTargetPixels = 512 * 512;
+
 // The GL state another renderer may be relying on in the middle of its frame.
 class SavedState {
   public:
@@ -121,6 +124,9 @@ bool SceneSnapshot::Capture(Scene& scene, const Camera& camera, glm::ivec2 size,
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, big.x, big.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return false;
+    // The buttons' pictures come one after another at the same size and share the target; a
+    // bigger one (a large preview, made once) would hold several megabytes for nothing after it.
+    if (big.x * big.y > kKeptTargetPixels) target_ = std::make_unique<OffscreenTarget>();
 
     // A box filter over each s x s block of premultiplied samples.
     out.width = size.x;
