@@ -35,6 +35,7 @@
 #include "game/content/GameplayScene.h"
 #include "game/content/LoadingScene.h"
 #include "game/content/SkinPictures.h"
+#include "game/content/SoundBank.h"
 #include "game/core/Joystick.h"
 #include "game/persistence/Utils.h"
 #include "game/screens/BackKey.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     tf::Resources::SetRoot(TILEFALL_DATA_DIR);
     tf::Random::InitState(options->seed);
 
+    // The sounds take tens of milliseconds to make: a worker makes them while the window opens.
+    SoundBank::StartMaking();
     MasterControl services(std::make_unique<AdCardNetwork>(), options->testBuild);
     // A reproducible run paces ads on game time, as the headless runner does.
     double tickedSeconds = 0.0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 
@@ -748,9 +749,23 @@ SoundBank SoundBank::Build() {
     return bank;
 }
 
-const SoundBank& SoundBank::Shared() {
-    static const SoundBank bank = Build();
+namespace {
+
+// The bank of this run, being made on a worker thread from the first call on.
+const std::shared_future<SoundBank>& Making() {
+    static const std::shared_future<SoundBank> bank =
+        std::async(std::launch::async, SoundBank::Build).share();
     return bank;
+}
+
+}  // namespace
+
+void SoundBank::StartMaking() {
+    Making();
+}
+
+const SoundBank& SoundBank::Shared() {
+    return Making().get();
 }
 
 std::vector<std::shared_ptr<const tf::AudioClip>> SoundBank::All() const {

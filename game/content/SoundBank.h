@@ -16,7 +16,11 @@ class SoundBank {
 
     /// Synthesises every clip now (some tens of milliseconds, most of it the music).
     static SoundBank Build();
-    /// The bank of this run, made on first use. Clips never change, so every scene shares them.
+    /// Starts making the bank of this run on a worker thread, if nothing has asked for it yet: the
+    /// game calls it at launch, so the bank is ready before the loading screen builds the game.
+    static void StartMaking();
+    /// The bank of this run, started on first use and waited for. Clips never change, so every
+    /// scene shares them.
     static const SoundBank& Shared();
 
     std::shared_ptr<const tf::AudioClip> tick;
