@@ -190,6 +190,36 @@ glm::vec2 FullyCoveredMiddle(glm::vec2 half, float radius, float edge) {
     return area(round) > area(best) ? round : best;
 }
 
+// The part of the box `lo`..`hi` (local pixels) that a radial fill of the rectangle `half` around
+// `offset` can show, a pixel wider than the wedge: the slices of a wheel then shade their own
+// pixels, not the whole wheel each. The whole box when the fill goes all the way round.
+std::pair<glm::vec2, glm::vec2> RadialFillBox(glm::vec2 lo, glm::vec2 hi, glm::vec2 offset, glm::vec2 half,
+                                              const FillSpec& fill) {
+    constexpr float kQuarter = 0.5f * glm::pi<float>();
+    const float shown = std::abs(fill.data.w) * fill.amount;
+    if (shown >= 4.0f * kQuarter - 1e-3f) return {lo, hi};
+    // The fill measures its angles across the rectangle as 0..1 on each side.
+    const auto toFill = [&](glm::vec2 p) { return (p - offset) / (2.0f * half) + 0.5f; };
+    const auto fromFill = [&](glm::vec2 t) { return offset + (t - 0.5f) * 2.0f * half; };
+    const glm::vec2 pivot(fill.data.x, fill.data.y), a = toFill(lo), b = toFill(hi);
+    float reach = 0.0f;
+    for (const glm::vec2 corner : {a, b, glm::vec2(a.x, b.y), glm::vec2(b.x, a.y)})
+        reach = std::max(reach, glm::length(corner - pivot));
+    // The wedge runs anticlockwise from `from` through `shown`.
+    const float from = fill.data.w < 0.0f ? fill.data.z - shown : fill.data.z;
+    glm::vec2 wedgeLo = pivot, wedgeHi = pivot;
+    const auto reachTo = [&](float angle) {
+        const glm::vec2 p = pivot + reach * glm::vec2(std::cos(angle), std::sin(angle));
+        wedgeLo = glm::min(wedgeLo, p);
+        wedgeHi = glm::max(wedgeHi, p);
+    };
+    reachTo(from);
+    reachTo(from + shown);
+    for (float k = std::ceil(from / kQuarter); k * kQuarter < from + shown; ++k)
+        reachTo(k * kQuarter);
+    return {glm::max(lo, fromFill(wedgeLo) - 1.0f), glm::min(hi, fromFill(wedgeHi) + 1.0f)};
+}
+
 // Screen backgrounds: "ui:<screen>-bg".
 bool IsBackdropName(const std::string& shape) {
     return shape.size() > 3 && shape.compare(shape.size() - 3, 3, "-bg") == 0;
@@ -471,18 +501,26 @@ struct UiRenderer::Impl {
         // each pixel is drawn once.
         const glm::vec2 solid = FullyCoveredMiddle(half, radius, soft > 0.0f ? soft : 0.5f);
         const float pixelsPerLocal = std::abs(f.ax.x * f.ay.y - f.ax.y * f.ay.x);
+        const auto [clipLo, clipHi] =
+            fill.method > 2.5f ? RadialFillBox(lo, hi, offset, half, fill) : std::pair{lo, hi};
+        // Each piece is drawn where the fill can show it.
+        const auto piece = [&](glm::vec2 a, glm::vec2 b, glm::vec4 pieceParams) {
+            a = glm::max(a, clipLo);
+            b = glm::min(b, clipHi);
+            if (a.x < b.x && a.y < b.y)
+                Quad(f, a, b, {0, 0}, {1, 1}, premultiplied, offset, shape, pieceParams, fill.data);
+        };
         if (mode == 2.0f && ring <= 0.0f && solid.x > 0.0f && solid.y > 0.0f &&
             4.0f * solid.x * solid.y * pixelsPerLocal >= kSolidMiddlePixels) {
             const glm::vec2 a = offset - solid, b = offset + solid;
-            Quad(f, a, b, {0, 0}, {1, 1}, premultiplied, offset, shape,
-                 {4.0f, 0.0f, fill.method, fill.amount}, fill.data);
-            Quad(f, lo, {hi.x, a.y}, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
-            Quad(f, {lo.x, b.y}, hi, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
-            Quad(f, {lo.x, a.y}, {a.x, b.y}, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
-            Quad(f, {b.x, a.y}, {hi.x, b.y}, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
+            piece(a, b, {4.0f, 0.0f, fill.method, fill.amount});
+            piece(lo, {hi.x, a.y}, params);
+            piece({lo.x, b.y}, hi, params);
+            piece({lo.x, a.y}, {a.x, b.y}, params);
+            piece({b.x, a.y}, {hi.x, b.y}, params);
             return;
         }
-        Quad(f, lo, hi, {0, 0}, {1, 1}, premultiplied, offset, shape, params, fill.data);
+        piece(lo, hi, params);
     }
 
     // A circular ring as a band of segments around it rather than one square over it: the

@@ -155,6 +155,55 @@ TEST_F(UiRendererTest, FilledImagesCoverTheirFillAmount) {
     EXPECT_EQ(Covered(px, 0, 0, kW, kH).first, 0);
 }
 
+// A radially filled disc (a slice of the reward wheel) is drawn only around its wedge: every pixel
+// well inside the slice is covered, and nothing shows outside it, whichever way and wherever it starts.
+TEST_F(UiRendererTest, RadialFillsOfADiscShowExactlyTheirSlice) {
+    struct Case {
+        int origin;  // bottom, right, top, left
+        bool clockwise;
+        float amount;
+    };
+    const Case cases[] = {{0, false, 0.2f}, {1, true, 0.2f},  {2, false, 0.45f},
+                          {3, true, 0.45f}, {0, true, 0.62f}, {3, false, 0.9f}};
+    auto& image = Fill(Element("Wheel", {540, 960}, {800, 800}), glm::vec4(1.0f), "ui:disc");
+    image.type = tf::Image::Type::Filled;
+    image.fillMethod = tf::Image::FillMethod::Radial360;
+    const float pi = 3.14159265f, radius = 100.0f;
+    for (const Case& c : cases) {
+        image.fillOrigin = c.origin;
+        image.fillClockwise = c.clockwise;
+        image.fillAmount = c.amount;
+        auto px = Render();
+        const float start[4] = {-pi / 2, 0.0f, pi / 2, pi};
+        const float shown = 2.0f * pi * c.amount;
+        // The slice runs anticlockwise from `from` through `shown`.
+        const float from = c.clockwise ? start[c.origin] - shown : start[c.origin];
+        int missing = 0, stray = 0, inside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const glm::vec2 p(x + 0.5f - kW / 2.0f, kH / 2.0f - (y + 0.5f));
+                const float r = glm::length(p);
+                const float along = std::fmod(std::atan2(p.y, p.x) - from + 4.0f * pi, 2.0f * pi);
+                // Pixels within a pixel and a half of the slice's edges or the rim could go either way.
+                const auto nearEdge = [&](float angle) {
+                    const float d = std::remainder(std::atan2(p.y, p.x) - angle, 2.0f * pi);
+                    return std::abs(d) < pi / 2 && r * std::abs(std::sin(d)) < 1.5f;
+                };
+                if (r < 2.0f || std::abs(r - radius) < 1.5f || nearEdge(from) || nearEdge(from + shown))
+                    continue;
+                const bool in = along <= shown && r < radius;
+                const int alpha = PixelAt(px, kW, x, y)[3];
+                inside += in;
+                missing += in && alpha != 255;
+                stray += !in && alpha != 0;
+            }
+        EXPECT_GT(inside, 0.9f * c.amount * pi * radius * radius)
+            << c.origin << (c.clockwise ? " cw" : " ccw");
+        EXPECT_EQ(missing, 0) << c.origin << (c.clockwise ? " cw" : " ccw");
+        EXPECT_EQ(stray, 0) << c.origin << (c.clockwise ? " cw" : " ccw");
+    }
+}
+
 TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
     // 800x400 reference pixels = 200x100 framebuffer pixels, centred.
     for (const char* shape : {"ui:button", "ui:card", "ui:pill", "ui:panel", "ui:field"}) {
