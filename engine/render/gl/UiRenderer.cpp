@@ -369,7 +369,15 @@ struct UiRenderer::Impl {
     // Built on first use: most screens need two or three of them.
     std::array<std::unique_ptr<ShaderProgram>, kVariantCount> programs;
     GLuint vao = 0, vbo = 0;
+    // The frame's quads, in batches of one program and one texture, drawn together by Submit.
+    struct Batch {
+        int variant;
+        GLuint texture;
+        std::size_t first, count;
+    };
     std::vector<Vertex> vertices;
+    std::vector<Batch> batches;
+    std::size_t batchStart = 0;
     GLuint batchTexture = 0;
     int batchVariant = -1;
     // Variants whose screen size uniform is set for this frame.
@@ -419,22 +427,45 @@ struct UiRenderer::Impl {
         return *program;
     }
 
+    // Closes the batch being gathered.
     void Flush() {
-        if (vertices.empty()) return;
-        ShaderProgram& program = Program(batchVariant);
-        if (program.valid()) {
-            program.Use();
-            if (!current[batchVariant]) {
-                glUniform2f(program.Uniform("u_screen"), screen.x, screen.y);
-                glUniform1i(program.Uniform("u_texture"), 0);
-                current[batchVariant] = true;
-            }
-            glBindTexture(GL_TEXTURE_2D, batchTexture);
+        if (vertices.size() > batchStart)
+            batches.push_back({batchVariant, batchTexture, batchStart, vertices.size() - batchStart});
+        batchStart = vertices.size();
+    }
+
+    // Draws every batch gathered into the bound framebuffer, with one upload of their vertices.
+    void Submit() {
+        Flush();
+        if (!batches.empty()) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                          vertices.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+            for (const Batch& b : batches) {
+                ShaderProgram& program = Program(b.variant);
+                if (!program.valid()) continue;
+                program.Use();
+                if (!current[b.variant]) {
+                    glUniform2f(program.Uniform("u_screen"), screen.x, screen.y);
+                    glUniform1i(program.Uniform("u_texture"), 0);
+                    current[b.variant] = true;
+                }
+                glBindTexture(GL_TEXTURE_2D, b.texture);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+            }
         }
+        batches.clear();
         vertices.clear();
+        batchStart = 0;
+    }
+
+    // True for an opaque plain quad over the whole frame (a screen's own background): whatever was
+    // gathered before it would be drawn only to be painted over.
+    bool CoversFrame(const Vertex (&v)[4], int variant) const {
+        if (variant != 4 || v[0].color.a < 0.999f) return false;
+        const bool upright = v[0].pos.x == v[1].pos.x && v[2].pos.x == v[3].pos.x &&
+                             v[1].pos.y == v[2].pos.y && v[0].pos.y == v[3].pos.y;
+        const glm::vec2 lo = glm::min(v[0].pos, v[2].pos), hi = glm::max(v[0].pos, v[2].pos);
+        return upright && lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= screen.x && hi.y >= screen.y;
     }
 
     void UseTexture(GLuint texture) {
@@ -470,6 +501,11 @@ struct UiRenderer::Impl {
             v[k].shape = shape;
             v[k].params = params;
             v[k].fill = fill;
+        }
+        if (CoversFrame(v, variant)) {
+            batches.clear();
+            vertices.clear();
+            batchStart = 0;
         }
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order)
@@ -950,7 +986,7 @@ struct UiRenderer::Impl {
     // ready when the next frame samples it.
     void MakeLabels() {
         if (pendingLabels.empty()) return;
-        Flush();
+        Submit();
         GLint previous = 0;
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -992,7 +1028,7 @@ struct UiRenderer::Impl {
                          Quad(texels, (a - origin) * job.scale, (b - origin) * job.scale, uvLo, uvHi, c,
                               {0, 0}, {0, 0, 0, 0}, {mode, 0, 0, 0}, {});
                      });
-            Flush();
+            Submit();
         }
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -1097,7 +1133,7 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
         std::vector<const Button*> buttons;
         m.Walk(canvas->transform(), Squash{}, buttons, toPixels);
     }
-    m.Flush();
+    m.Submit();
     m.MakeLabels();
     m.labels.EndFrame();
     glBindVertexArray(0);

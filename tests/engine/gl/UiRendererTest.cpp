@@ -325,6 +325,36 @@ TEST_F(UiRendererTest, InactiveOrDisabledElementsDrawNothing) {
     EXPECT_EQ(Covered(Render(), 0, 0, kW, kH, 1).first, 0);
 }
 
+// What a screen's opaque background covers is left out; a background that lets any of it show keeps it.
+TEST_F(UiRendererTest, OnlyAnOpaqueBackgroundOverTheWholeFrameHidesWhatIsUnderIt) {
+    struct Case {
+        const char* why;
+        float alpha, degrees;
+        glm::vec2 size;  // reference pixels
+        bool underShows;
+    };
+    const Case cases[] = {{"opaque, whole frame", 1.0f, 0.0f, {1080, 1920}, false},
+                          {"see-through", 0.5f, 0.0f, {1080, 1920}, true},
+                          {"turned a little one way, two corners uncovered", 1.0f, 3.0f, {1140, 2000}, true},
+                          {"turned a little the other way", 1.0f, -3.0f, {1140, 2000}, true},
+                          {"short of the edges", 1.0f, 0.0f, {1000, 1920}, true}};
+    for (const Case& c : cases) {
+        scene.DestroyImmediate(scene.FindObject("Under"));
+        scene.DestroyImmediate(scene.FindObject("Background"));
+        Fill(Element("Under", {540, 960}, {1080, 1920}), {1, 0, 0, 1});
+        auto& background = Element("Background", {540, 960}, c.size);
+        background.transform().SetLocalEulerAngles({0.0f, 0.0f, c.degrees});
+        Fill(background, {0, 0, 1, c.alpha}, "ui:backdrop");
+        auto px = Render();
+        bool underShows = false;
+        for (const glm::ivec2 corner :
+             {glm::ivec2(0, 0), glm::ivec2(kW - 1, 0), glm::ivec2(0, kH - 1), glm::ivec2(kW - 1, kH - 1)})
+            underShows |= PixelAt(px, kW, corner.x, corner.y)[0] > 0;
+        EXPECT_EQ(underShows, c.underShows) << c.why;
+        EXPECT_EQ(PixelAt(px, kW, kW / 2, kH / 2)[0] > 0, c.alpha < 1.0f) << c.why;
+    }
+}
+
 TEST_F(UiRendererTest, LaterSiblingsAndChildrenDrawOnTop) {
     auto& back = Element("Back", {540, 960}, {1080, 1920});
     Fill(back, {1, 0, 0, 1});
