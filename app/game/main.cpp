@@ -177,9 +177,7 @@ int main(int argc, char** argv) {
             tickedSeconds += seconds;
             services.Tick(seconds);
         };
-        // The shop opens showing the worn skin's large preview.
-        std::vector<std::string> warmPictures = skinPictures.ButtonPictureNames();
-        warmPictures.push_back("skin-preview:" + Utils::SKIN());
+        const std::vector<std::string> warmPictures = skinPictures.ButtonPictureNames();
         size_t nextWarmPicture = 0;
         app.beforeFrame = [&](double now) {
             if (options->quitAfter >= 0.0 && now >= options->quitAfter - 1e-6) app.Quit();
