@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <future>
 #include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -751,10 +754,19 @@ SoundBank SoundBank::Build() {
 
 namespace {
 
+// Makes the bank on the worker. The worker's own heap would keep the synthesis buffers' pages
+// (about 2 MB) for the rest of the run unless told to give them back.
+SoundBank BuildOnWorker() {
+    SoundBank bank = SoundBank::Build();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return bank;
+}
+
 // The bank of this run, being made on a worker thread from the first call on.
 const std::shared_future<SoundBank>& Making() {
-    static const std::shared_future<SoundBank> bank =
-        std::async(std::launch::async, SoundBank::Build).share();
+    static const std::shared_future<SoundBank> bank = std::async(std::launch::async, BuildOnWorker).share();
     return bank;
 }
 
