@@ -40,7 +40,7 @@ int CameraTargets::Draw(Scene& scene) {
         if (!target->picture.Resize(size)) continue;
         target->picture.Bind();
         const glm::vec4 c = glm::clamp(camera->backgroundColor, glm::vec4(0.0f), glm::vec4(1.0f));
-        world_.Draw(scene, size, camera, {glm::vec4(glm::vec3(c) * c.a, c.a), true});
+        world_.Draw(scene, size, camera, {glm::vec4(glm::vec3(c) * c.a, c.a)});
         textures_.SetRenderTexture(camera->targetTexture, target->picture.texture());
         ++drawn;
     }

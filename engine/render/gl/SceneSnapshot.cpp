@@ -117,7 +117,7 @@ bool SceneSnapshot::Capture(Scene& scene, const Camera& camera, glm::ivec2 size,
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Transparent where nothing solid stands, and top row first as a picture is stored.
-    world_.Draw(scene, big, &camera, {glm::vec4(0.0f), true});
+    world_.Draw(scene, big, &camera, {glm::vec4(0.0f)});
 
     std::vector<unsigned char> pixels(static_cast<size_t>(big.x) * big.y * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->framebuffer());

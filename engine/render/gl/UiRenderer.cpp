@@ -453,6 +453,10 @@ struct UiRenderer::Impl {
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
             }
         }
+        DropGathered();
+    }
+
+    void DropGathered() {
         batches.clear();
         vertices.clear();
         batchStart = 0;
@@ -502,11 +506,7 @@ struct UiRenderer::Impl {
             v[k].params = params;
             v[k].fill = fill;
         }
-        if (CoversFrame(v, variant)) {
-            batches.clear();
-            vertices.clear();
-            batchStart = 0;
-        }
+        if (CoversFrame(v, variant)) DropGathered();
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order)
             vertices.push_back(v[k]);

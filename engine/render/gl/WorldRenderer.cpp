@@ -687,8 +687,8 @@ void WorldRenderer::DrawView(Scene& scene, glm::ivec2 size, const Camera* from, 
     // GL looks down -z with +x to the right: mirror the engine's forward into -z.
     const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) *
                            glm::mat4(glm::transpose(basis)) * glm::translate(glm::mat4(1.0f), -eye);
-    // A picture drawn top row first is the screen's view upside down.
-    const bool flipped = picture && picture->topRowFirst;
+    // A picture, drawn top row first, is the screen's view upside down.
+    const bool flipped = picture != nullptr;
     const glm::mat4 projection =
         glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, flipped ? -1.0f : 1.0f, 1.0f)) *
         glm::perspective(glm::radians(fov), float(width) / float(height), nearPlane, farPlane);

@@ -89,13 +89,12 @@ class WorldRenderer {
     /// draws only the sky.
     void Draw(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera = nullptr);
 
-    /// How a picture of the world for the UI differs from the screen's view.
+    /// How a picture of the world for the UI differs from the screen's view: its rows run top
+    /// first, as the UI samples every picture, rather than GL's bottom-up rows.
     struct Picture {
         /// Premultiplied RGBA where nothing solid is drawn, instead of the sky and the void;
         /// transparent effects blend over it.
         glm::vec4 background{0.0f};
-        /// Rows top first, as the UI samples its pictures, rather than GL's bottom-up rows.
-        bool topRowFirst = false;
     };
     /// Draws as above, as a picture: no sky pass, the clear paints the background.
     void Draw(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera, const Picture& picture);
