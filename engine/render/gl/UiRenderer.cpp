@@ -409,6 +409,7 @@ struct UiRenderer::Impl {
 
     ~Impl() {
         if (labelFramebuffer) glDeleteFramebuffers(1, &labelFramebuffer);
+        if (labelCanvas) glDeleteTextures(1, &labelCanvas);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
     }
@@ -760,6 +761,25 @@ struct UiRenderer::Impl {
     LabelCache labels;
     std::vector<PendingLabel> pendingLabels;
     GLuint labelFramebuffer = 0;
+    GLuint labelCanvas = 0;
+    glm::ivec2 labelCanvasSize{0};
+
+    // Attaches a canvas at least `size` big to the bound label framebuffer. It grows to fit, unless
+    // that would make it much bigger than any one label may be.
+    bool AttachLabelCanvas(glm::ivec2 size) {
+        if (size.x > labelCanvasSize.x || size.y > labelCanvasSize.y || !labelCanvas) {
+            glm::ivec2 grown = glm::max(size, labelCanvasSize);
+            if (std::size_t(grown.x) * std::size_t(grown.y) > 2 * LabelCache::kMaxLabelTexels) grown = size;
+            if (!labelCanvas) glGenTextures(1, &labelCanvas);
+            glBindTexture(GL_TEXTURE_2D, labelCanvas);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, grown.x, grown.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            labelCanvasSize = grown;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, labelCanvas, 0);
+        }
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
 
     float Advance(const Piece& p, FontStyle style, int next) {
         (void)next;
@@ -984,6 +1004,11 @@ struct UiRenderer::Impl {
     // Composes the labels asked for on two frames running into their textures. Done after the
     // frame's drawing, so the switch of framebuffer does not hold up this frame, and the label is
     // ready when the next frame samples it.
+    //
+    // A label is composed on a canvas texture and copied into its own. The software rasteriser
+    // holds on to the scene that drew into a texture long after it is done, and sampling a texture
+    // such a scene drew into makes every later draw of it wait for all drawing queued so far.
+    // A label's texture is never drawn into, so showing it never waits.
     void MakeLabels() {
         if (pendingLabels.empty()) return;
         Submit();
@@ -1015,9 +1040,12 @@ struct UiRenderer::Impl {
             const glm::vec2 origin = corner / job.scale;
             const LabelCache::Label* label = labels.Add(job.key, size, origin, job.scale);
             if (!label) continue;
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, label->texture, 0);
+            if (!AttachLabelCanvas(size)) continue;
             glViewport(0, 0, size.x, size.y);
+            glScissor(0, 0, size.x, size.y);
+            glEnable(GL_SCISSOR_TEST);
             glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
             screen = glm::vec2(size);
             current = {};
             const Frame texels;
@@ -1029,8 +1057,10 @@ struct UiRenderer::Impl {
                               {0, 0}, {0, 0, 0, 0}, {mode, 0, 0, 0}, {});
                      });
             Submit();
+            glBindTexture(GL_TEXTURE_2D, label->texture);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size.x, size.y);
         }
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         screen = screenBefore;

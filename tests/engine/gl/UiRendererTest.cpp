@@ -435,6 +435,47 @@ TEST_F(UiRendererTest, ALabelShownAgainIsDrawnFromItsPictureAndLooksTheSame) {
     }
 }
 
+TEST_F(UiRendererTest, LabelsMadeInOneFrameShowOnlyTheirOwnText) {
+    struct Placed {
+        const char* text;
+        const char* font;
+        float size;
+        float outline;
+        glm::vec2 box;
+        glm::vec2 centre;
+    };
+    // Big, then small, then bigger than both: each picture is made where the one before it was.
+    const Placed placed[] = {
+        {"888", "headline", 500.0f, 20.0f, {1000, 500}, {540, 1500}},
+        {"1", "body", 90.0f, 0.0f, {300, 200}, {300, 400}},
+        {"WWWW", "headline", 260.0f, 14.0f, {1060, 400}, {540, 800}},
+    };
+    for (const Placed& p : placed)
+        Label(p.text, p.font, p.size, p.outline, p.box, p.centre);
+    const auto glyphs = Render();
+    Render();
+    ASSERT_EQ(ui.cachedLabels(), 3u);
+    const auto pictures = Render();
+    // Reference pixels (1080x1920, y up) to framebuffer pixels (top row first).
+    const float toPixels = float(kW) / 1080.0f;
+    for (const Placed& p : placed) {
+        const glm::ivec2 lo(glm::vec2(p.centre.x - p.box.x / 2, 1920 - p.centre.y - p.box.y / 2) * toPixels);
+        const glm::ivec2 hi(glm::vec2(p.centre.x + p.box.x / 2, 1920 - p.centre.y + p.box.y / 2) * toPixels);
+        const int covered = Covered(glyphs, lo.x, lo.y, hi.x, hi.y, 1).first;
+        int differing = 0;
+        for (int y = lo.y; y < hi.y; ++y)
+            for (int x = lo.x; x < hi.x; ++x)
+                for (int k = 0; k < 4; ++k)
+                    if (std::abs(int(PixelAt(glyphs, kW, x, y)[k]) - int(PixelAt(pictures, kW, x, y)[k])) >
+                        40) {
+                        ++differing;
+                        break;
+                    }
+        EXPECT_GT(covered, 40) << p.text;
+        EXPECT_LE(differing, covered / 50) << p.text;
+    }
+}
+
 TEST_F(UiRendererTest, ChangedTextIsDrawnAtOnceAndTheOldPictureIsDroppedOnceIdle) {
     tf::Text& label = Label("12", "headline", 400.0f, 16.0f, {1000, 900});
     Render();
