@@ -1,10 +1,14 @@
 # The two commands of the README, plus a sanitizer run. Each installs what is missing first.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# make serve: where the site listens (HOST=0.0.0.0 lets a phone on the same network in).
+HOST ?= 127.0.0.1
+PORT ?= 8080
 
-.PHONY: deps configure build test test-sanitize play bench format clean
+.PHONY: deps configure build test test-sanitize play bench format clean web serve
 
 deps:
 	./scripts/install-deps
@@ -29,6 +33,17 @@ test-sanitize: deps
 play: build
 	./$(BUILD)/tilefall $(ARGS)
 
+# The game for the browser: the libraries from Debian's sources (built once, cached outside the
+# clone by scripts/web-deps), then the program and the site in $(WEB_BUILD)/site.
+web: export NODE_PATH = /usr/share/nodejs
+web: deps
+	prefix=$$(./scripts/web-deps | tail -n 1) && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEFALL_WEB_PREFIX=$$prefix
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	node app/web/serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
+
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
 
@@ -36,4 +51,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/assets/ParseNumber.h"
+
 namespace {
 
 template <class T>
@@ -13,7 +15,7 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 
 bool ParseSeconds(const std::string& text, double& out) {
-    return ParseNumber(text, out) && std::isfinite(out) && out >= 0.0;
+    return tf::ParseDouble(text, out) && std::isfinite(out) && out >= 0.0;
 }
 
 }  // namespace

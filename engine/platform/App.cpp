@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/InputRouter.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/scene/Camera.h"
@@ -37,6 +38,7 @@ void App::OnSceneChanged() {
     frameTimes_.clear();
     input_.SetScene(scene);
     if (!scene) return;
+    platform::SceneShown(scene->name());
     ApplyScreen(*scene, true);
     if (paused_) PauseScene(*scene, true);
 }
@@ -114,66 +116,84 @@ void App::Tick() {
 }
 
 long App::Run() {
-    using Clock = std::chrono::steady_clock;
+    Begin();
+    while (Frame()) {
+    }
+    return frames_;
+}
+
+void App::Begin() {
     OnSceneChanged();
-    long frames = 0;
-    Clock::time_point last = Clock::now();
-    while (!quit_) {
-        const Clock::time_point frameStart = Clock::now();
-        SDL_Event event;
-        if (minimised_ && !options_.fixedStep) {
-            // Nothing to show: sleep until something happens.
-            if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
-            last = Clock::now();
-            continue;
-        }
-        while (SDL_PollEvent(&event))
+    last_ = std::chrono::steady_clock::now();
+}
+
+bool App::Frame() {
+    using Clock = std::chrono::steady_clock;
+    if (quit_) return false;
+    const Clock::time_point frameStart = Clock::now();
+    SDL_Event event;
+    if (minimised_ && !options_.fixedStep) {
+        // Nothing to show: sleep until something happens (a browser stops calling by itself).
+        if (platform::PacesFrames()) {
+            while (SDL_PollEvent(&event))
+                HandleEvent(event);
+        } else if (SDL_WaitEventTimeout(&event, 100)) {
             HandleEvent(event);
-        if (quit_) break;
-        const Clock::time_point workStart = Clock::now();
-
-        if (beforeFrame) beforeFrame(gameSeconds_);
-        if (scenes_.currentScene() != lastScene_) OnSceneChanged();
-        const glm::ivec2 drawable = window_.drawableSize();
-        if (drawable != lastDrawable_) {
-            lastDrawable_ = drawable;
-            if (Scene* scene = scenes_.currentScene()) ApplyScreen(*scene, true);
         }
+        last_ = Clock::now();
+        return !quit_;
+    }
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+    if (quit_) return false;
+    const Clock::time_point workStart = Clock::now();
 
-        int steps = 1;
-        if (!options_.fixedStep) {
-            const double elapsed = std::min(std::chrono::duration<double>(frameStart - last).count(), 0.25);
-            accumulator_ += elapsed;
-            steps = static_cast<int>(accumulator_ / kTick);
-            if (steps > options_.maxStepsPerFrame) {
-                steps = options_.maxStepsPerFrame;
-                accumulator_ = 0.0;
-            } else {
-                accumulator_ -= steps * static_cast<double>(kTick);
-            }
-        }
-        last = frameStart;
-        for (int i = 0; i < steps; ++i)
-            Tick();
+    if (beforeFrame) beforeFrame(gameSeconds_);
+    if (scenes_.currentScene() != lastScene_) OnSceneChanged();
+    platform::BeginFrame(window_.sdl());
+    const glm::ivec2 drawable = window_.drawableSize();
+    if (drawable != lastDrawable_) {
+        lastDrawable_ = drawable;
+        if (Scene* scene = scenes_.currentScene()) ApplyScreen(*scene, true);
+    }
 
-        Scene* scene = scenes_.currentScene();
-        if (!scene) break;
-        renderer_.Render(*scene, drawable);
-        if (afterRender) afterRender(gameSeconds_);
-        if (options_.measureFrames) {
-            renderer_.Finish();
-            frameTimes_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - workStart).count());
-        }
-        window_.Swap();
-        if (frames++ == 0) firstFrameShown_ = Clock::now();
-
-        // Without vsync the loop keeps to about 60 frames a second by itself.
-        if (!window_.vsync() && !options_.fixedStep) {
-            const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-            if (spent < kTick) SDL_Delay(static_cast<Uint32>((kTick - spent) * 1000.0));
+    int steps = 1;
+    if (!options_.fixedStep) {
+        const double elapsed = std::min(std::chrono::duration<double>(frameStart - last_).count(), 0.25);
+        accumulator_ += elapsed;
+        steps = static_cast<int>(accumulator_ / kTick);
+        if (steps > options_.maxStepsPerFrame) {
+            steps = options_.maxStepsPerFrame;
+            accumulator_ = 0.0;
+        } else {
+            accumulator_ -= steps * static_cast<double>(kTick);
         }
     }
-    return frames;
+    last_ = frameStart;
+    for (int i = 0; i < steps; ++i)
+        Tick();
+
+    Scene* scene = scenes_.currentScene();
+    if (!scene) return false;
+    renderer_.Render(*scene, drawable);
+    if (afterRender) afterRender(gameSeconds_);
+    if (options_.measureFrames) {
+        renderer_.Finish();
+        frameTimes_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - workStart).count());
+    }
+    window_.Swap();
+    if (frames_++ == 0) {
+        firstFrameShown_ = Clock::now();
+        platform::FirstFrameShown();
+    }
+
+    // Without vsync the loop keeps to about 60 frames a second by itself, unless the platform
+    // paces it.
+    if (!window_.vsync() && !options_.fixedStep && !platform::PacesFrames()) {
+        const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        if (spent < kTick) SDL_Delay(static_cast<Uint32>((kTick - spent) * 1000.0));
+    }
+    return !quit_;
 }
 
 }  // namespace tf

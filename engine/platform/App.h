@@ -19,7 +19,8 @@ class Window;
 /// current scene with a fixed 1/60 s tick as often as the wall clock says is due (a residual
 /// accumulator, a few steps at most), lets the scene manager switch scenes, renders and swaps.
 /// Losing the focus or minimising the window pauses the game (time scale 0, the scene's sound
-/// paused) until it comes back; closing the window ends the loop.
+/// paused) until it comes back; closing the window ends the loop. The desktop runs the loop in
+/// `Run`; a browser calls `Frame` once per animation frame (`platform::RunFrames`).
 class App {
   public:
     struct Options {
@@ -50,7 +51,15 @@ class App {
     std::function<void(double)> afterRender;
 
     /// Runs until the window closes or `Quit` is called; returns the number of frames shown.
+    /// `Begin` and then `Frame` until it says stop.
     long Run();
+    /// Readies the loop for its first frame (fits the current scene to the window).
+    void Begin();
+    /// One frame of the loop: events, due ticks, render, swap. False once the loop is to end (the
+    /// window closed, `Quit`, or no scene left). A platform that owns the loop calls it per frame.
+    bool Frame();
+    /// Frames shown so far.
+    long frames() const { return frames_; }
     /// Ends the loop after the current frame.
     void Quit() { quit_ = true; }
 
@@ -87,6 +96,8 @@ class App {
     glm::ivec2 lastDrawable_{0};
     double gameSeconds_ = 0.0;
     double accumulator_ = 0.0;
+    long frames_ = 0;
+    std::chrono::steady_clock::time_point last_{};
     std::vector<float> frameTimes_;
     std::chrono::steady_clock::time_point firstFrameShown_{};
 };

@@ -3,9 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <sstream>
+
+#include "engine/assets/ParseNumber.h"
 
 namespace tf {
 namespace {
@@ -29,12 +30,6 @@ constexpr KeyName kKeys[] = {
     {"s", SDL_SCANCODE_S, SDLK_s},
     {"d", SDL_SCANCODE_D, SDLK_d},
 };
-
-bool ParseDouble(const std::string& word, double& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
 
 SDL_Event KeyEvent(const InputScript::Step& step, bool down) {
     SDL_Event e{};

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -72,6 +73,26 @@ std::unique_ptr<PreferenceStore>& FallbackStore() {
     return store;
 }
 
+PreferenceStore::Storage& CurrentStorage() {
+    static PreferenceStore::Storage storage;
+    return storage;
+}
+
+// The journal mode as SQLite reports it (lower case); anything but a known mode asks for WAL.
+std::string JournalMode(std::string mode) {
+    for (char& c : mode)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : {"wal", "delete", "truncate", "persist"})
+        if (mode == known) return mode;
+    return "wal";
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore() = default;
@@ -95,7 +116,17 @@ PreferenceStore::PreferenceStore(const fs::path& dataDir) : path_(dataDir / kFil
         Log::Error("Could not open the save file " + path_.string() + " (" + reason +
                    "); progress and settings live in memory for this run only");
         path_.clear();
+        return;
     }
+    FileChanged();
+}
+
+void PreferenceStore::SetStorage(Storage storage) {
+    CurrentStorage() = std::move(storage);
+}
+
+void PreferenceStore::FileChanged() const {
+    if (db_ && CurrentStorage().onFileChanged) CurrentStorage().onFileChanged(path_.parent_path());
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -126,14 +157,15 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(std::string& reason) {
 
     sqlite3_stmt* mode = nullptr;
     std::string journal;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
+    const std::string wanted = JournalMode(CurrentStorage().journalMode);
+    if (sqlite3_prepare_v2(db_, ("PRAGMA journal_mode=" + wanted).c_str(), -1, &mode, nullptr) == SQLITE_OK &&
         sqlite3_step(mode) == SQLITE_ROW) {
         journal = ColumnText(mode, 0);
     }
     sqlite3_finalize(mode);
-    if (journal != "wal") {
+    if (journal != wanted) {
         Log::Warning("The save file " + path_.string() + " runs in journal mode \"" + journal +
-                     "\" instead of WAL; saving is slower but still durable");
+                     "\" instead of " + Upper(wanted) + "; saving is slower but still durable");
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
@@ -371,6 +403,7 @@ bool PreferenceStore::Finish(sqlite3_stmt* statement, std::string_view what) {
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    if (ok) FileChanged();
     return ok;
 }
 

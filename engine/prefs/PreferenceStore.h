@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,6 +33,19 @@ class PreferenceStore {
   public:
     /// Name of the save file inside the data folder.
     static constexpr std::string_view kFileName = "prefs.sqlite3";
+
+    /// How the platform keeps the save file. On a disk SQLite's write-ahead log makes each commit
+    /// durable by itself. A browser's files live in memory and the page copies the data folder
+    /// into the browser's storage after every change, so there the file must be whole between
+    /// commits: a rollback journal, and a call after each change.
+    struct Storage {
+        /// SQLite journal mode asked for when a file opens: "WAL" or "DELETE".
+        std::string journalMode = "WAL";
+        /// Called with the data folder once a file is open and after every change that reached it.
+        std::function<void(const std::filesystem::path& folder)> onFileChanged;
+    };
+    /// How stores opened from now on keep their file (the platform sets it before the save opens).
+    static void SetStorage(Storage storage);
 
     /// A store that lives in memory only (nothing is saved).
     PreferenceStore();
@@ -84,6 +98,7 @@ class PreferenceStore {
     void CloseFile();
     bool Write(std::string_view key, const Value& value);
     bool Finish(sqlite3_stmt* statement, std::string_view what);
+    void FileChanged() const;
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;

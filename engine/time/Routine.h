@@ -1,8 +1,23 @@
 #pragma once
 
-#include <coroutine>
 #include <memory>
 #include <vector>
+
+// Coroutines are std's since C++20; the browser build's standard library (libc++ 13) still has
+// them under std::experimental.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace tf::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace tf::coro
+#else
+#include <experimental/coroutine>
+namespace tf::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace tf::coro
+#endif
 
 namespace tf {
 
@@ -24,14 +39,14 @@ class Routine {
         bool unscaled = false;
         bool nextFrame = false;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
@@ -54,6 +69,7 @@ class Routine {
 
 /// `co_await Wait(seconds)`: resumes on the first frame at which `seconds` of scaled time have passed.
 struct Wait {
+    explicit Wait(float waitSeconds) : seconds(waitSeconds) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -62,6 +78,7 @@ struct Wait {
 
 /// `co_await WaitUnscaled(seconds)`: like Wait, but counts time that the time scale does not slow.
 struct WaitUnscaled {
+    explicit WaitUnscaled(float waitSeconds) : seconds(waitSeconds) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;

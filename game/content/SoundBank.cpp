@@ -764,16 +764,18 @@ SoundBank BuildOnWorker() {
     return bank;
 }
 
-// The bank of this run, being made on a worker thread from the first call on.
-const std::shared_future<SoundBank>& Making() {
-    static const std::shared_future<SoundBank> bank = std::async(std::launch::async, BuildOnWorker).share();
+// The bank of this run: made on a worker thread from the first call on, or, where there are no
+// threads, on the game's thread the first time it is waited for.
+const std::shared_future<SoundBank>& Making(bool onWorker = true) {
+    static const std::shared_future<SoundBank> bank =
+        std::async(onWorker ? std::launch::async : std::launch::deferred, BuildOnWorker).share();
     return bank;
 }
 
 }  // namespace
 
-void SoundBank::StartMaking() {
-    Making();
+void SoundBank::StartMaking(bool onWorker) {
+    Making(onWorker);
 }
 
 const SoundBank& SoundBank::Shared() {

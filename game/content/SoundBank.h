@@ -18,7 +18,8 @@ class SoundBank {
     static SoundBank Build();
     /// Starts making the bank of this run on a worker thread, if nothing has asked for it yet: the
     /// game calls it at launch, so the bank is ready before the loading screen builds the game.
-    static void StartMaking();
+    /// Without `onWorker` (no threads) the bank is made when it is first waited for.
+    static void StartMaking(bool onWorker = true);
     /// The bank of this run, started on first use and waited for. Clips never change, so every
     /// scene shares them.
     static const SoundBank& Shared();

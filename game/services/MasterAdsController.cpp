@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/ParseNumber.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 
@@ -98,8 +99,7 @@ double MasterAdsController::SecondsSinceStamp(const Settings& s) {
     if (!store.HasKey(kStampKey)) return kLongAgo;
     const std::string text = store.GetString(kStampKey);
     double stamp = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), stamp);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+    if (!tf::ParseDouble(text, stamp)) {
         tf::Log::Warning(std::string("Ad stamp \"") + kStampKey + "\" = \"" + text +
                          "\" is not a time; counting it as long ago");
         return kLongAgo;

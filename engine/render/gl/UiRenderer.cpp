@@ -538,8 +538,9 @@ struct UiRenderer::Impl {
         // each pixel is drawn once.
         const glm::vec2 solid = FullyCoveredMiddle(half, radius, soft > 0.0f ? soft : 0.5f);
         const float pixelsPerLocal = std::abs(f.ax.x * f.ay.y - f.ax.y * f.ay.x);
-        const auto [clipLo, clipHi] =
+        const std::pair<glm::vec2, glm::vec2> clip =
             fill.method > 2.5f ? RadialFillBox(lo, hi, offset, half, fill) : std::pair{lo, hi};
+        const glm::vec2 clipLo = clip.first, clipHi = clip.second;
         // Each piece is drawn where the fill can show it.
         const auto piece = [&](glm::vec2 a, glm::vec2 b, glm::vec4 pieceParams) {
             a = glm::max(a, clipLo);

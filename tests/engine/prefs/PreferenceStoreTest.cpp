@@ -419,3 +419,50 @@ TEST(PreferenceStore, SharedStoreIsTheOpenedOneElseMemoryWithOneWarning) {
     EXPECT_EQ(log.Lines().size(), 1u);  // a new store in memory warns again
     PreferenceStore::Close();
 }
+
+// A browser keeps the save by copying the data folder after every change: each copy must be a
+// whole save by itself, with nothing left in a journal beside it.
+TEST(PreferenceStore, AFolderCopiedAfterEveryChangeIsAWholeSaveEachTime) {
+    TempFolder folder;
+    TempFolder browser;
+    std::vector<std::vector<std::string>> copies;  // file names in the folder at each call
+    PreferenceStore::Storage storage;
+    storage.journalMode = "DELETE";
+    storage.onFileChanged = [&](const fs::path& changed) {
+        EXPECT_EQ(changed, folder.path());
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(changed))
+            names.push_back(entry.path().filename().string());
+        copies.push_back(names);
+        fs::copy_file(folder.db(), browser.db(), fs::copy_options::overwrite_existing);
+    };
+    PreferenceStore::SetStorage(storage);
+    struct Restore {
+        ~Restore() { PreferenceStore::SetStorage({}); }
+    } restore;
+
+    {
+        PreferenceStore store(folder.path());
+        ASSERT_EQ(copies.size(), 1u) << "the fresh file is kept once it is open";
+        EXPECT_TRUE(store.SetInt("COIN", 150));
+        EXPECT_TRUE(store.SetString("SKINCURRENT", "ninja"));
+        EXPECT_TRUE(store.DeleteKey("COIN"));
+        EXPECT_TRUE(store.SetInt("NAME-GAME", 2));
+        ASSERT_EQ(copies.size(), 5u);
+        for (const auto& names : copies)
+            EXPECT_EQ(names, std::vector<std::string>{"prefs.sqlite3"});
+
+        RawDb other(folder.db());
+        other.Exec("BEGIN IMMEDIATE");
+        tf::LogCapture log;
+        EXPECT_FALSE(store.SetInt("NAME-GAME", 3));
+        EXPECT_EQ(copies.size(), 5u) << "a change that did not reach the file is not copied";
+        other.Exec("ROLLBACK");
+    }
+
+    PreferenceStore::SetStorage({});
+    PreferenceStore copied(browser.path());
+    EXPECT_EQ(copied.GetInt("NAME-GAME"), 2);
+    EXPECT_EQ(copied.GetString("SKINCURRENT"), "ninja");
+    EXPECT_FALSE(copied.HasKey("COIN"));
+}

@@ -1,0 +1,287 @@
+#include "GameProgram.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "engine/assets/Resources.h"
+#include "engine/log/Log.h"
+#include "engine/platform/App.h"
+#include "engine/platform/InputRouter.h"
+#include "engine/platform/InputScript.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SdlAudioDevice.h"
+#include "engine/platform/Window.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/PngWriter.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/render/gl/SceneSnapshot.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Random.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/content/GameplayScene.h"
+#include "game/content/LoadingScene.h"
+#include "game/content/SkinPictures.h"
+#include "game/content/SoundBank.h"
+#include "game/core/Joystick.h"
+#include "game/persistence/Utils.h"
+#include "game/screens/BackKey.h"
+#include "game/services/AdCardNetwork.h"
+#include "game/services/MasterControl.h"
+#include "game/services/Vibrator.h"
+
+namespace {
+
+// Game seconds into the loading screen when the skins' pictures start to be made.
+constexpr double kWarmPicturesFrom = 0.25;
+
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+// The keyboard's finger goes down in the lower middle of the joystick's area, where a thumb would.
+std::optional<tf::InputRouter::StickPlacement> FindStick() {
+    Joystick* stick = Joystick::Instance();
+    if (!stick || !stick->isActiveAndEnabled()) return std::nullopt;
+    const tf::RectTransform* area = stick->gameObject().GetComponent<tf::RectTransform>();
+    if (!area) return std::nullopt;
+    const tf::Rect r = area->GetScreenRect();
+    tf::InputRouter::StickPlacement placement;
+    placement.point = {r.x + r.width * 0.5f, r.y + r.height * 0.35f};
+    float scale = 1.0f;
+    if (tf::Canvas* canvas = area->canvas()) scale = canvas->scaleFactor();
+    const float ring = stick->background ? stick->background->rect().width * 0.5f : 180.0f;
+    placement.radius = ring * stick->HandleRange() * scale;
+    return placement;
+}
+
+}  // namespace
+
+struct GameProgram::Impl {
+    GameOptions options;
+    std::optional<tf::InputScript> script;
+    std::optional<std::filesystem::path> dataDir;
+    std::unique_ptr<MasterControl> services;
+    // A reproducible run paces ads on game time, as the headless runner does.
+    double tickedSeconds = 0.0;
+
+    std::unique_ptr<tf::Window> window;
+    std::unique_ptr<tf::Renderer> renderer;
+    std::unique_ptr<tf::SceneSnapshot> snapshot;
+    std::unique_ptr<const SkinPictures> skinPictures;
+    std::unique_ptr<tf::SceneManager> scenes;
+    std::unique_ptr<tf::InputRouter> input;
+    std::unique_ptr<tf::App> app;
+
+    std::vector<std::string> warmPictures;
+    size_t nextWarmPicture = 0;
+    size_t nextShot = 0;
+    int exitCode = 0;
+
+    void OpenSave();
+    bool OpenWindow(std::string* error);
+    void MakeSkinPictures();
+    void BuildScenes();
+    void StartLoop();
+    void BeforeFrame(double now);
+    void AfterRender(double now);
+    void CloseWindow();
+};
+
+void GameProgram::Impl::OpenSave() {
+    dataDir = tf::DataFolder::Resolve(
+        options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
+    if (dataDir) tf::PreferenceStore::Open(*dataDir);
+    tf::Resources::SetRoot(TILEFALL_DATA_DIR);
+    tf::Random::InitState(options.seed);
+
+    // The sounds take tens of milliseconds to make: a worker makes them while the window opens,
+    // where there are threads; elsewhere the game makes them when it first needs them.
+    SoundBank::StartMaking(tf::platform::HasThreads());
+    services = std::make_unique<MasterControl>(std::make_unique<AdCardNetwork>(), options.testBuild);
+    if (options.Deterministic()) services->SetClock([this] { return tickedSeconds; });
+    if (dataDir) services->SetDataFolder(*dataDir);
+    services->Init();  // loads the save data first
+    if (options.level > 0) Utils::set_pLevel(options.level);
+    Vibrator::SetDevice(tf::platform::Vibration());
+}
+
+bool GameProgram::Impl::OpenWindow(std::string* error) {
+    tf::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen;
+    // A reproducible run goes as fast as it can draw.
+    windowOptions.vsync = !options.Deterministic();
+    window = tf::Window::Open(windowOptions, error);
+    if (!window) return false;
+    renderer = std::make_unique<tf::Renderer>();
+    // Sound plays through the sound card; a reproducible run keeps the null device, whose
+    // playback clock is the game's.
+    if (!options.Deterministic()) tf::UseSdlAudio();
+    return true;
+}
+
+void GameProgram::Impl::MakeSkinPictures() {
+    // The skins' pictures are taken of their own figures, each the first time it is shown.
+    snapshot = std::make_unique<tf::SceneSnapshot>(renderer->world());
+    tf::SceneSnapshot& camera = *snapshot;
+    skinPictures = std::make_unique<const SkinPictures>(
+        SkinCatalog::Load(), [&camera](tf::Scene& stage, const tf::Camera& view, glm::ivec2 size,
+                                       std::vector<unsigned char>& rgba) {
+            tf::Bitmap picture;
+            if (!camera.Capture(stage, view, size, picture)) return false;
+            rgba = std::move(picture.rgba);
+            return true;
+        });
+    const SkinPictures& pictures = *skinPictures;
+    for (const char* prefix : SkinPictures::kPrefixes)
+        renderer->textures().SetPictureMaker(prefix, [&pictures](const std::string& name, tf::Bitmap& out) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool made = pictures.Make(name, out.width, out.height, out.rgba);
+            tf::Log::Info("Picture " + name + " made in " +
+                          std::to_string(std::chrono::duration<double, std::milli>(
+                                             std::chrono::steady_clock::now() - start)
+                                             .count()) +
+                          " ms");
+            return made;
+        });
+    warmPictures = pictures.ButtonPictureNames();
+}
+
+void GameProgram::Impl::BuildScenes() {
+    scenes = std::make_unique<tf::SceneManager>();
+    tf::Window& shown = *window;
+    scenes->Register(
+        "Loading", [&shown](tf::Scene& scene) { BuildLoadingScene(scene, glm::vec2(shown.drawableSize())); });
+    scenes->Register("Gameplay", [&shown](tf::Scene& scene) {
+        GameplayOptions gameplay;
+        gameplay.screenSize = glm::vec2(shown.drawableSize());
+        BuildGameplayScene(scene, gameplay);
+    });
+    input = std::make_unique<tf::InputRouter>();
+    input->SetStickLocator(FindStick);
+    input->SetBackHandler(PressBack);
+}
+
+void GameProgram::Impl::StartLoop() {
+    tf::App::Options appOptions;
+    appOptions.fixedStep = options.Deterministic();
+    appOptions.measureFrames = options.fps;
+    app = std::make_unique<tf::App>(*window, *renderer, *scenes, *input, appOptions);
+    app->onTick = [this](float seconds) {
+        tickedSeconds += seconds;
+        services->Tick(seconds);
+    };
+    app->beforeFrame = [this](double now) { BeforeFrame(now); };
+    app->afterRender = [this](double now) { AfterRender(now); };
+    std::sort(options.screenshots.begin(), options.screenshots.end(),
+              [](const Screenshot& a, const Screenshot& b) { return a.seconds < b.seconds; });
+    scenes->LoadScene("Loading");
+    app->Begin();
+}
+
+void GameProgram::Impl::BeforeFrame(double now) {
+    if (options.quitAfter >= 0.0 && now >= options.quitAfter - 1e-6) app->Quit();
+    if (script)
+        for (const SDL_Event& e : script->TakeDue(now))
+            app->HandleEvent(e);
+    // The loading screen has time to spare: one skin picture a frame, so the shop opens without
+    // making them all at once. The first is made once the loading screen is up: it compiles the
+    // world's shaders, which would hold back the first frame.
+    if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size() && scenes->currentScene() &&
+        scenes->currentScene()->name() == "Loading")
+        renderer->textures().Get(warmPictures[nextWarmPicture++]);
+}
+
+void GameProgram::Impl::AfterRender(double now) {
+    while (nextShot < options.screenshots.size() && options.screenshots[nextShot].seconds <= now + 1e-6) {
+        const Screenshot& shot = options.screenshots[nextShot++];
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        if (!renderer->ReadPixels(rgba, w, h) || !tf::WritePng(shot.file, rgba, w, h)) {
+            std::fprintf(stderr, "tilefall: could not write the screenshot %s\n", shot.file.c_str());
+            exitCode = 1;
+        } else if (options.verbose) {
+            std::printf("screenshot %s at %.2f s\n", shot.file.c_str(), now);
+        }
+    }
+}
+
+void GameProgram::Impl::CloseWindow() {
+    app.reset();
+    input.reset();
+    scenes.reset();
+    skinPictures.reset();
+    snapshot.reset();
+    renderer.reset();
+    window.reset();
+}
+
+GameProgram::GameProgram(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GameProgram::~GameProgram() = default;
+
+std::unique_ptr<GameProgram> GameProgram::Start(GameOptions options, std::string* error, int* exitCode) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = std::move(options);
+    if (!impl->options.scriptPath.empty()) {
+        impl->script = tf::InputScript::Load(impl->options.scriptPath, error);
+        if (!impl->script) {
+            *exitCode = 2;
+            return nullptr;
+        }
+    }
+    impl->OpenSave();
+    if (!impl->OpenWindow(error)) {
+        impl.reset();
+        tf::PreferenceStore::Close();
+        *exitCode = 1;
+        return nullptr;
+    }
+    impl->MakeSkinPictures();
+    impl->BuildScenes();
+    impl->StartLoop();
+    return std::unique_ptr<GameProgram>(new GameProgram(std::move(impl)));
+}
+
+bool GameProgram::Frame() {
+    return impl_->app->Frame();
+}
+
+int GameProgram::Finish() {
+    Impl& p = *impl_;
+    const long frames = p.app->frames();
+    const double startupMs =
+        frames > 0
+            ? std::chrono::duration<double, std::milli>(p.app->firstFrameShown() - kProcessStart).count()
+            : 0.0;
+    tf::Log::Info("First frame shown " + std::to_string(startupMs) + " ms after start");
+    if (p.options.fps) {
+        std::vector<float> times = p.app->frameTimes();
+        std::sort(times.begin(), times.end());
+        const auto at = [&times](double q) {
+            if (times.empty()) return 0.0f;
+            return times[std::min(times.size() - 1, static_cast<size_t>(q * (times.size() - 1) + 0.5))];
+        };
+        std::printf("frames %zu median_ms %.2f p99_ms %.2f\n", times.size(), at(0.5), at(0.99));
+        std::printf("first_frame_ms %.1f\n", startupMs);
+    }
+    if (p.nextShot < p.options.screenshots.size()) {
+        std::fprintf(stderr, "tilefall: the run ended before the screenshot at %.2f s\n",
+                     p.options.screenshots[p.nextShot].seconds);
+        p.exitCode = 1;
+    }
+    p.CloseWindow();
+    tf::PreferenceStore::Close();
+    SDL_Quit();
+    return p.exitCode;
+}

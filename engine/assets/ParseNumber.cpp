@@ -1,0 +1,22 @@
+#include "engine/assets/ParseNumber.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace tf {
+
+bool ParseDouble(std::string_view text, double& out) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) || text.front() == '+')
+        return false;
+    const std::string_view digits = text.substr(text.front() == '-' ? 1 : 0);
+    if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return false;
+    const std::string copy(text);  // strtod needs the terminating zero
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace tf

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+
+namespace tf::platform {
+
+/// What differs between the platforms the windowed game runs on. Each platform is one file that
+/// implements this header (desktop/DesktopPlatform.cpp, web/WebPlatform.cpp), chosen by the build;
+/// nothing else in the code asks which platform it is on.
+
+/// The platform's name: "desktop" or "web".
+const char* Name();
+
+/// Sets up the platform's services before the save data opens: how the save file is kept, the
+/// network's state, the Back gesture, the app going to the background. Called once by the game's main.
+void Start();
+
+/// Shows a frame every time the display is ready for one, calling `frame` for it until `frame`
+/// returns false; then calls `finish` once. On the desktop this returns what `finish` returns (the
+/// program's exit code). In a browser it returns 0 at once and the page's animation frames call
+/// `frame`, so whatever `frame` and `finish` use must be owned by them, not by the caller's stack.
+int RunFrames(std::function<bool()> frame, std::function<int()> finish);
+
+/// True when the platform paces the frames itself (the browser's animation frames): the loop then
+/// neither sleeps between frames nor waits for events.
+bool PacesFrames();
+
+/// True when work may run on a thread of its own; otherwise it runs in the frames.
+bool HasThreads();
+
+/// Called at the start of every frame, before the scene is fitted to the window: the platform
+/// follows what may have changed outside the game (the page's canvas size at the screen's pixel
+/// density, the network's state).
+void BeginFrame(SDL_Window* window);
+
+/// The frame loop shows its first frame (the page takes its own loading bar away).
+void FirstFrameShown();
+
+/// The scene being played changed, for the page and its tests ("Loading", "Gameplay").
+void SceneShown(const std::string& name);
+
+/// Shakes the device for that many milliseconds; empty when the platform has no vibration.
+std::function<void(std::int64_t)> Vibration();
+
+}  // namespace tf::platform
