@@ -8,21 +8,26 @@ CMAKE_FLAGS ?=
 HOST ?= 127.0.0.1
 PORT ?= 8080
 
-.PHONY: deps configure build test test-sanitize play bench format clean web serve
+.PHONY: deps configure build test test-sanitize play bench format clean web serve web-test-driver
 
 deps:
 	./scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DTILEFALL_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Every test through CTest, then the same tests under AddressSanitizer and UBSan.
-test: build
+# Every test through CTest (the web build's in a headless browser too), then the same tests under
+# AddressSanitizer and UBSan.
+test: build web web-test-driver
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitize
+
+# The browser test's driver: puppeteer-core, which drives the machine's own Chromium.
+web-test-driver: deps
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DTILEFALL_SANITIZE=ON -DTILEFALL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
@@ -37,7 +42,7 @@ play: build
 # clone by scripts/web-deps), then the program and the site in $(WEB_BUILD)/site.
 web: export NODE_PATH = /usr/share/nodejs
 web: deps
-	prefix=$$(./scripts/web-deps | tail -n 1) && \
+	prefix=$$(./scripts/web-deps) && \
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEFALL_WEB_PREFIX=$$prefix
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 

@@ -60,7 +60,9 @@ void App::SetPaused(bool paused) {
     Log::Info(paused ? "Paused: the window is in the background" : "Resumed");
     if (Scene* scene = scenes_.currentScene()) PauseScene(*scene, paused);
     if (!paused) pausedScene_ = nullptr;
+    // No catching up on the time spent away.
     accumulator_ = 0.0;
+    last_ = std::chrono::steady_clock::now();
 }
 
 void App::HandleEvent(const SDL_Event& event) {
@@ -182,10 +184,8 @@ bool App::Frame() {
         frameTimes_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - workStart).count());
     }
     window_.Swap();
-    if (frames_++ == 0) {
-        firstFrameShown_ = Clock::now();
-        platform::FirstFrameShown();
-    }
+    if (frames_++ == 0) firstFrameShown_ = Clock::now();
+    platform::FrameShown(frames_, gameSeconds_);
 
     // Without vsync the loop keeps to about 60 frames a second by itself, unless the platform
     // paces it.

@@ -32,13 +32,18 @@ bool PacesFrames();
 /// True when work may run on a thread of its own; otherwise it runs in the frames.
 bool HasThreads();
 
+/// The SDL window flags to open the game's window with, given those the game asks for. A browser's
+/// page sizes the canvas itself (`BeginFrame`), so there SDL does not resize it.
+std::uint32_t WindowFlags(std::uint32_t asked);
+
 /// Called at the start of every frame, before the scene is fitted to the window: the platform
 /// follows what may have changed outside the game (the page's canvas size at the screen's pixel
 /// density, the network's state).
 void BeginFrame(SDL_Window* window);
 
-/// The frame loop shows its first frame (the page takes its own loading bar away).
-void FirstFrameShown();
+/// The frame loop showed a frame: the count so far and the game clock's seconds (the page takes
+/// its loading bar away at the first and tells its tests the clock).
+void FrameShown(long frames, double gameSeconds);
 
 /// The scene being played changed, for the page and its tests ("Loading", "Gameplay").
 void SceneShown(const std::string& name);

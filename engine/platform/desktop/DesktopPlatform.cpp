@@ -24,9 +24,13 @@ bool HasThreads() {
     return true;
 }
 
+std::uint32_t WindowFlags(std::uint32_t asked) {
+    return asked;
+}
+
 void BeginFrame(SDL_Window*) {}
 
-void FirstFrameShown() {}
+void FrameShown(long, double) {}
 
 void SceneShown(const std::string&) {}
 

@@ -19,7 +19,7 @@
 EM_JS(void, tf_web_keep_folder, (const char* folder), { TilefallWeb.keepFolder(UTF8ToString(folder)); });
 EM_JS(int, tf_web_online, (), { return navigator.onLine === false ? 0 : 1; });
 EM_JS(void, tf_web_vibrate, (int milliseconds), { if (navigator.vibrate) navigator.vibrate(milliseconds); });
-EM_JS(void, tf_web_first_frame, (), { TilefallWeb.firstFrame(); });
+EM_JS(void, tf_web_frame, (double frames, double seconds), { TilefallWeb.frame(frames, seconds); });
 EM_JS(void, tf_web_scene, (const char* name), { TilefallWeb.scene(UTF8ToString(name)); });
 EM_JS(void, tf_web_listen, (), { TilefallWeb.listen(); });
 // clang-format on
@@ -81,22 +81,29 @@ bool HasThreads() {
     return false;
 }
 
+std::uint32_t WindowFlags(std::uint32_t asked) {
+    return asked & ~static_cast<std::uint32_t>(SDL_WINDOW_RESIZABLE);
+}
+
 void BeginFrame(SDL_Window* window) {
     NetworkReachability::SetReachable(tf_web_online() != 0);
     if (!window) return;
+    // SDL makes the canvas the window's size times the screen's pixel ratio; the window is sized
+    // so that the canvas gets the page's size times the capped ratio.
     double cssWidth = 0.0, cssHeight = 0.0;
     if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
         return;
-    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    const double screenRatio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+    const double scale = std::clamp(screenRatio, 1.0, kMaxPixelRatio) / screenRatio;
+    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * scale)));
     int shownWidth = 0, shownHeight = 0;
     SDL_GetWindowSize(window, &shownWidth, &shownHeight);
     if (shownWidth != width || shownHeight != height) SDL_SetWindowSize(window, width, height);
 }
 
-void FirstFrameShown() {
-    tf_web_first_frame();
+void FrameShown(long frames, double gameSeconds) {
+    tf_web_frame(static_cast<double>(frames), gameSeconds);
 }
 
 void SceneShown(const std::string& name) {

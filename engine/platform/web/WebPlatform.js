@@ -84,6 +84,16 @@ var TilefallWeb = (function () {
     });
   }
 
+  // What the copies did, for the console and the page's tests: how many were asked for and
+  // stored, and when the last of each happened (performance.now(), milliseconds).
+  var copies = {asked: 0, stored: 0, failed: 0, askedAt: 0, storedAt: 0};
+
+  function copyFailed(error) {
+    ++copies.failed;
+    say('the last change could not be saved in the browser (' + error +
+        '); the save before it is kept, and the game goes on', 'error');
+  }
+
   function copyWaiting() {
     if (!database || copying || !waiting.size) return;
     var folders = Array.from(waiting);
@@ -93,8 +103,9 @@ var TilefallWeb = (function () {
       copying = false;
       copyWaiting();
     };
+    var transaction = null;
     try {
-      var transaction = database.transaction(FOLDERS, 'readwrite');
+      transaction = database.transaction(FOLDERS, 'readwrite');
       var store = transaction.objectStore(FOLDERS);
       folders.forEach(function (folder) {
         var files = {};
@@ -104,22 +115,31 @@ var TilefallWeb = (function () {
         });
         store.put({files: files, savedAt: Date.now()}, folder);
       });
-      transaction.oncomplete = finished;
-      transaction.onabort = function () {
-        say('the last change could not be saved in the browser (' + transaction.error +
-            '); the save before it is kept, and the game goes on', 'error');
-        finished();
-      };
     } catch (error) {
-      say('the last change could not be saved in the browser (' + error +
-          '); the save before it is kept, and the game goes on', 'error');
+      copyFailed(error);
+      if (transaction) {
+        try {
+          transaction.abort();
+        } catch (e) {}
+      }
       finished();
+      return;
     }
+    transaction.oncomplete = function () {
+      ++copies.stored;
+      copies.storedAt = performance.now();
+      finished();
+    };
+    transaction.onabort = function () {
+      copyFailed(transaction.error);
+      finished();
+    };
   }
 
   // Back: the page holds one history entry of its own, added on a tap or key (browsers skip
   // entries added without one), and going back from it is the game's Back.
   var holdsEntry = false;
+  var clock = {frames: 0, seconds: 0};
   function holdEntry() {
     if (holdsEntry) return;
     history.pushState({tilefall: true}, '');
@@ -130,9 +150,12 @@ var TilefallWeb = (function () {
     restore: restore,
     keepFolder: function (folder) {
       if (refused) return;
+      ++copies.asked;
+      copies.askedAt = performance.now();
       waiting.add(folder);
       copyWaiting();
     },
+    copies: function () { return Object.assign({}, copies); },
     listen: function () {
       addEventListener('pointerdown', holdEntry, true);
       addEventListener('keydown', holdEntry, true);
@@ -146,9 +169,13 @@ var TilefallWeb = (function () {
         Module['_tf_web_visibility'](document.hidden ? 1 : 0);
       });
     },
-    firstFrame: function () {
-      if (Module['tilefallFirstFrame']) Module['tilefallFirstFrame']();
+    frame: function (frames, seconds) {
+      clock.frames = frames;
+      clock.seconds = seconds;
+      if (frames === 1 && Module['tilefallFirstFrame']) Module['tilefallFirstFrame']();
     },
+    // Frames shown and the game clock's seconds, for the page's tests.
+    clock: function () { return Object.assign({}, clock); },
     scene: function (name) {
       if (Module['tilefallScene']) Module['tilefallScene'](name);
     },
