@@ -194,11 +194,13 @@ void GameProgram::Impl::BeforeFrame(double now) {
     if (script)
         for (const SDL_Event& e : script->TakeDue(now))
             app->HandleEvent(e);
-    // The loading screen has time to spare: one skin picture a frame, so the shop opens without
-    // making them all at once. The first is made once the loading screen is up: it compiles the
-    // world's shaders, which would hold back the first frame.
-    if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size() && scenes->currentScene() &&
-        scenes->currentScene()->name() == "Loading")
+    // The loading screen has time to spare for one slice of work a frame: the sounds' clips where
+    // there is no worker thread to make them, then the skins' pictures, so the shop opens without
+    // making them all at once. The first picture is made once the loading screen is up: it
+    // compiles the world's shaders, which would hold back the first frame.
+    if (!scenes->currentScene() || scenes->currentScene()->name() != "Loading") return;
+    if (SoundBank::MakeNextClipHere()) return;
+    if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size())
         renderer->textures().Get(warmPictures[nextWarmPicture++]);
 }
 

@@ -2,31 +2,30 @@
 // browser needs to run WebAssembly and install the page. Only GET and HEAD, only files inside the
 // site's folder.
 //
-// usage: node serve.mjs SITE [--host ADDRESS] [--port N] [--also PREFIX=DIR ...]
+// usage: node serve.mjs SITE [--host ADDRESS] [--port N] [--log]
 //   --host 0.0.0.0 listens on every address, for a phone on the same network (default 127.0.0.1)
-//   --also /test/=DIR serves DIR's files under /test/ too (the browser test's own page)
+//   --port 0 takes any free port; the address printed says which
+//   --log prints a line a request: method, path, status, bytes sent, encoding
 import {createServer} from 'node:http';
 import {existsSync, readFileSync, statSync} from 'node:fs';
 import {networkInterfaces} from 'node:os';
 import {extname, join, resolve, sep} from 'node:path';
 
 const argv = process.argv.slice(2);
-const roots = [];
-let host = process.env.HOST || '127.0.0.1';
-let port = Number(process.env.PORT || 8080);
+let site = null;
+let host = '127.0.0.1';
+let port = 8080;
+let log = false;
 for (let i = 0; i < argv.length; ++i) {
   if (argv[i] === '--host') host = argv[++i];
   else if (argv[i] === '--port') port = Number(argv[++i]);
-  else if (argv[i] === '--also') {
-    const [prefix, dir] = argv[++i].split('=');
-    roots.push({prefix, dir: resolve(dir)});
-  } else roots.push({prefix: '/', dir: resolve(argv[i])});
+  else if (argv[i] === '--log') log = true;
+  else site = resolve(argv[i]);
 }
-if (!roots.some((r) => r.prefix === '/') || !Number.isInteger(port)) {
-  console.error('usage: node serve.mjs SITE [--host ADDRESS] [--port N] [--also PREFIX=DIR ...]');
+if (!site || !host || !Number.isInteger(port)) {
+  console.error('usage: node serve.mjs SITE [--host ADDRESS] [--port N] [--log]');
   process.exit(2);
 }
-roots.sort((a, b) => b.prefix.length - a.prefix.length);
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript',
@@ -42,10 +41,8 @@ function fileFor(pathname) {
   } catch {
     return null;
   }
-  const root = roots.find((r) => path.startsWith(r.prefix));
-  if (!root) return null;
-  let file = resolve(root.dir, '.' + sep + path.slice(root.prefix.length));
-  if (file !== root.dir && !file.startsWith(root.dir + sep)) return null;
+  let file = resolve(site, '.' + sep + path);
+  if (file !== site && !file.startsWith(site + sep)) return null;
   if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
   return existsSync(file) && statSync(file).isFile() ? file : null;
 }
@@ -61,12 +58,21 @@ const server = createServer((request, response) => {
     return;
   }
   const accepts = String(request.headers['accept-encoding'] || '');
+  const stat = statSync(file);
+  const tag = `W/"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
   const headers = {
     'Content-Type': types[extname(file)] || 'application/octet-stream',
-    // The page's offline copy does the caching: the browser always asks the server for news.
+    // The browser asks each time whether a file changed; an unchanged one costs a short answer.
     'Cache-Control': 'no-cache',
+    'ETag': tag,
     'Vary': 'Accept-Encoding',
   };
+  const path = new URL(request.url, 'http://localhost').pathname;
+  if (request.headers['if-none-match'] === tag) {
+    response.writeHead(304, headers).end();
+    if (log) console.log(`${request.method} ${path} 304 0`);
+    return;
+  }
   let body = file;
   for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
     if (new RegExp(`\\b${encoding}\\b`).test(accepts) && existsSync(file + suffix)) {
@@ -79,6 +85,7 @@ const server = createServer((request, response) => {
   headers['Content-Length'] = bytes.length;
   response.writeHead(200, headers);
   response.end(request.method === 'HEAD' ? undefined : bytes);
+  if (log) console.log(`${request.method} ${path} 200 ${bytes.length} ${headers['Content-Encoding'] || 'identity'}`);
 });
 
 server.on('error', (error) => {

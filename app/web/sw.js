@@ -7,7 +7,8 @@ var CACHE = 'tilefall-' + SITE.version;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(SITE.files.map(function (file) { return new Request(file, {cache: 'reload'}); }));
+    // Checked with the server, so files the page has just fetched come from the browser's cache.
+    return cache.addAll(SITE.files.map(function (file) { return new Request(file, {cache: 'no-cache'}); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
 
 namespace {
 using Clip = std::shared_ptr<const tf::AudioClip>;
@@ -736,28 +738,48 @@ Clip MakeMusic() {
 }
 }  // namespace
 
+namespace {
+
+// The bank's clips in the order they are made, each with its maker.
+struct ClipMaker {
+    Clip SoundBank::*clip;
+    Clip (*make)();
+};
+constexpr ClipMaker kClipMakers[] = {
+    {&SoundBank::tick, MakeTick},
+    {&SoundBank::endClock, MakeEndClock},
+    {&SoundBank::win, MakeWin},
+    {&SoundBank::lose, MakeLose},
+    {&SoundBank::coin, MakeCoin},
+    {&SoundBank::button, MakeButton},
+    {&SoundBank::rewardSkin, MakeRewardSkin},
+    {&SoundBank::impact, MakeImpact},
+    {&SoundBank::walking, MakeWalking},
+    {&SoundBank::progressRunning, MakeProgressRunning},
+    {&SoundBank::music, MakeMusic},
+};
+
+}  // namespace
+
 SoundBank SoundBank::Build() {
     SoundBank bank;
-    bank.tick = MakeTick();
-    bank.endClock = MakeEndClock();
-    bank.win = MakeWin();
-    bank.lose = MakeLose();
-    bank.coin = MakeCoin();
-    bank.button = MakeButton();
-    bank.rewardSkin = MakeRewardSkin();
-    bank.impact = MakeImpact();
-    bank.walking = MakeWalking();
-    bank.progressRunning = MakeProgressRunning();
-    bank.music = MakeMusic();
+    for (const ClipMaker& maker : kClipMakers)
+        bank.*maker.clip = maker.make();
     return bank;
 }
 
 namespace {
 
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Makes the bank on the worker. The worker's own heap would keep the synthesis buffers' pages
 // (about 2 MB) for the rest of the run unless told to give them back.
 SoundBank BuildOnWorker() {
+    const auto start = std::chrono::steady_clock::now();
     SoundBank bank = SoundBank::Build();
+    tf::Log::Info("Sounds made in " + std::to_string(MillisecondsSince(start)) + " ms");
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -765,21 +787,52 @@ SoundBank BuildOnWorker() {
 }
 
 // The bank of this run: made on a worker thread from the first call on, or, where there are no
-// threads, on the game's thread the first time it is waited for.
-const std::shared_future<SoundBank>& Making(bool onWorker = true) {
-    static const std::shared_future<SoundBank> bank =
-        std::async(onWorker ? std::launch::async : std::launch::deferred, BuildOnWorker).share();
-    return bank;
+// threads, a clip at a time on the game's thread (the rest when it is first waited for).
+struct Making {
+    bool onWorker = true;
+    std::shared_future<SoundBank> worker;
+    SoundBank::Slicer slices;
+
+    bool Started() const { return worker.valid() || !onWorker; }
+};
+
+Making& ThisRun() {
+    static Making making;
+    return making;
 }
 
 }  // namespace
 
 void SoundBank::StartMaking(bool onWorker) {
-    Making(onWorker);
+    Making& making = ThisRun();
+    if (making.Started()) return;
+    making.onWorker = onWorker;
+    if (onWorker) making.worker = std::async(std::launch::async, BuildOnWorker).share();
+}
+
+bool SoundBank::MakeNextClipHere() {
+    Making& making = ThisRun();
+    return !making.onWorker && making.slices.MakeNext();
 }
 
 const SoundBank& SoundBank::Shared() {
-    return Making().get();
+    Making& making = ThisRun();
+    if (!making.Started()) StartMaking();
+    if (making.onWorker) return making.worker.get();
+    while (making.slices.MakeNext()) {
+    }
+    return making.slices.bank();
+}
+
+bool SoundBank::Slicer::MakeNext() {
+    if (next_ == std::size(kClipMakers)) return false;
+    const auto start = std::chrono::steady_clock::now();
+    const ClipMaker& maker = kClipMakers[next_++];
+    bank_.*maker.clip = maker.make();
+    milliseconds_ += MillisecondsSince(start);
+    if (next_ == std::size(kClipMakers))
+        tf::Log::Info("Sounds made in " + std::to_string(milliseconds_) + " ms, a clip at a time");
+    return true;
 }
 
 std::vector<std::shared_ptr<const tf::AudioClip>> SoundBank::All() const {

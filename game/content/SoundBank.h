@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,13 @@ class SoundBank {
     static SoundBank Build();
     /// Starts making the bank of this run on a worker thread, if nothing has asked for it yet: the
     /// game calls it at launch, so the bank is ready before the loading screen builds the game.
-    /// Without `onWorker` (no threads) the bank is made when it is first waited for.
+    /// Without `onWorker` (a platform without threads) the bank is made a clip at a time by
+    /// `MakeNextClipHere`, and whatever is left when it is first waited for.
     static void StartMaking(bool onWorker = true);
+    /// Where the bank is made in slices: makes its next clip on this thread (some milliseconds) and
+    /// says true; false once there is nothing to make here. The loading screen calls it a frame at
+    /// a time.
+    static bool MakeNextClipHere();
     /// The bank of this run, started on first use and waited for. Clips never change, so every
     /// scene shares them.
     static const SoundBank& Shared();
@@ -39,4 +45,22 @@ class SoundBank {
 
     /// The ten clips of the sound player in the order above, then the music.
     std::vector<std::shared_ptr<const tf::AudioClip>> All() const;
+
+    /// Makes a bank a clip at a time on the calling thread, for a platform without threads.
+    class Slicer;
+};
+
+/// Makes a bank a clip at a time on the calling thread, for a platform without threads.
+class SoundBank::Slicer {
+  public:
+    /// Makes the next clip (a few milliseconds; the music some tens) and says true; false
+    /// once the bank is whole.
+    bool MakeNext();
+    /// The clips made so far; the whole bank once `MakeNext` said false.
+    const SoundBank& bank() const { return bank_; }
+
+  private:
+    SoundBank bank_;
+    size_t next_ = 0;
+    double milliseconds_ = 0.0;
 };

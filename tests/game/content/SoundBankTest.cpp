@@ -174,3 +174,27 @@ TEST_F(GameplaySoundTest, TheSoundPlayerGetsTheBanksClipsAndTheMusicLoopsFromThe
     RunUntil([] { return false; }, bank.music->length() + 0.5f);
     EXPECT_TRUE(sound.bgSound->isPlaying());
 }
+
+// Without threads the bank is made a clip a frame behind the loading screen: the slices add up
+// to the same bank, one clip each.
+TEST(SoundBankSlicer, MakesTheWholeBankOneClipASliceAsBuildDoes) {
+    SoundBank::Slicer slicer;
+    const SoundBank whole = SoundBank::Build();
+    const size_t clips = whole.All().size();
+    for (size_t made = 0; made < clips; ++made) {
+        const auto before = slicer.bank().All();
+        ASSERT_TRUE(slicer.MakeNext()) << made;
+        const auto after = slicer.bank().All();
+        size_t added = 0;
+        for (size_t i = 0; i < clips; ++i)
+            added += !before[i] && after[i];
+        EXPECT_EQ(added, 1u) << "slice " << made;
+    }
+    EXPECT_FALSE(slicer.MakeNext());
+    const auto sliced = slicer.bank().All(), built = whole.All();
+    for (size_t i = 0; i < clips; ++i) {
+        ASSERT_TRUE(sliced[i]) << i;
+        SCOPED_TRACE(built[i]->name());
+        EXPECT_EQ(sliced[i]->samples(), built[i]->samples());
+    }
+}
