@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 HOST ?= 127.0.0.1
 PORT ?= 8080
 
-.PHONY: deps configure build test test-sanitize play bench format clean web serve web-test-driver
+.PHONY: deps configure build test test-sanitize play bench format clean web serve web-test-driver bench-web
 
 deps:
 	./scripts/install-deps
@@ -51,6 +51,11 @@ serve: web
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
+
+# The web build's figures beside the desktop program's, on two cores (CORES=0,1 to choose them).
+CORES ?= 0,1
+bench-web: build web web-test-driver
+	SITE=$(CURDIR)/$(WEB_BUILD)/site GAME=$(CURDIR)/$(BUILD)/tilefall taskset -c $(CORES) node tests/web/measure.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -49,7 +49,11 @@
   Module.canvas = canvas;
   Module.arguments = Module.arguments || [];
   Module.print = Module.print || function (text) { console.log(text); };
-  Module.printErr = Module.printErr || function (text) { console.error(text); };
+  // The program's own line when it cannot start (no GL context, say) is shown, not only logged.
+  Module.printErr = Module.printErr || function (text) {
+    console.error(text);
+    if (/^tilefall: /.test(text)) show('Tilefall could not start: ' + text.replace(/^tilefall: /, ''));
+  };
   Module.tilefallFirstFrame = function () {
     loading.hidden = true;
     window.tilefallFirstFrameMs = performance.now();

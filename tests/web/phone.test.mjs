@@ -7,8 +7,7 @@
 // WORK (a folder for screenshots), SCRIPT (tests/scripts/screens.txt), CHROMIUM (optional).
 import assert from 'node:assert/strict';
 import {execFileSync, spawn} from 'node:child_process';
-import {existsSync, mkdirSync, rmSync, writeFileSync} from 'node:fs';
-import {readFileSync} from 'node:fs';
+import {cpSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -36,18 +35,24 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', `command -v ${CHROMIUM}`], {encoding: 'utf8'}).trim();
 }
 
-before(async () => {
-  rmSync(WORK, {recursive: true, force: true});
-  mkdirSync(WORK, {recursive: true});
-  server = spawn(process.execPath, [join(here, '../../app/web/serve.mjs'), SITE, '--port', '0'],
+// Serves `site` with the game's own server; on `port` 0 it takes a free port.
+async function serve(site, port) {
+  server?.kill();
+  server = spawn(process.execPath, [join(here, '../../app/web/serve.mjs'), site, '--port', String(port)],
                  {stdio: ['ignore', 'pipe', 'inherit']});
-  origin = await new Promise((resolve, reject) => {
+  return new Promise((resolve, reject) => {
     server.stdout.on('data', (chunk) => {
       const match = /(http:\/\/[^/\s]+)\//.exec(String(chunk));
       if (match) resolve(match[1]);
     });
     server.on('exit', (code) => reject(new Error(`the server exited with ${code}`)));
   });
+}
+
+before(async () => {
+  rmSync(WORK, {recursive: true, force: true});
+  mkdirSync(WORK, {recursive: true});
+  origin = await serve(SITE, 0);
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
@@ -346,6 +351,33 @@ test('a won level is still saved after a reload within a second, and the game st
   pngDiff('differ', menu, countdown, 0.15, 0.3, 0.1, 0.7, 0.3);
   pngDiff('differ', menu, countdown, 0.2);
   assert.deepEqual(lines.filter((l) => /pageerror|could not be loaded/.test(l)), []);
+  await context.close();
+});
+
+test('a new build replaces the offline copy of the old one', async () => {
+  // The next build: the same site with another version, from the same address.
+  const next = join(WORK, 'next-site');
+  cpSync(SITE, next, {recursive: true});
+  for (const copy of ['sw.js.gz', 'sw.js.br']) rmSync(join(next, copy), {force: true});
+  const worker = readFileSync(join(next, 'sw.js'), 'utf8');
+  const version = /"version":"(\w+)"/.exec(worker)[1];
+  writeFileSync(join(next, 'sw.js'), worker.replace(`"version":"${version}"`, '"version":"next"'));
+
+  const {context, page, lines} = await openPhone();
+  await page.goto(origin + '/');
+  await waitForScene(page, 'Gameplay');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  assert.deepEqual(await page.evaluate(() => caches.keys()), [`tilefall-${version}`]);
+  const port = new URL(origin).port;
+  try {
+    await serve(next, port);
+    await page.reload();
+    await waitForScene(page, 'Gameplay');
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'tilefall-next', {timeout: 30000});
+  } finally {
+    await serve(SITE, port);
+  }
+  assert.deepEqual(lines.filter((l) => l.startsWith('pageerror')), []);
   await context.close();
 });
 
