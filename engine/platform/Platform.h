@@ -12,9 +12,6 @@ namespace tf::platform {
 /// implements this header (desktop/DesktopPlatform.cpp, web/WebPlatform.cpp), chosen by the build;
 /// nothing else in the code asks which platform it is on.
 
-/// The platform's name: "desktop" or "web".
-const char* Name();
-
 /// Sets up the platform's services before the save data opens: how the save file is kept, the
 /// network's state, the Back gesture, the app going to the background. Called once by the game's main.
 void Start();

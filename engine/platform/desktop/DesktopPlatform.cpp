@@ -4,10 +4,6 @@
 
 namespace tf::platform {
 
-const char* Name() {
-    return "desktop";
-}
-
 void Start() {}
 
 int RunFrames(std::function<bool()> frame, std::function<int()> finish) {

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "engine/log/Log.h"
 #include "engine/platform/NetworkReachability.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlAudioDevice.h"
@@ -52,10 +50,6 @@ void Push(Uint32 type) {
 }
 
 }  // namespace
-
-const char* Name() {
-    return "web";
-}
 
 void Start() {
     // Between commits the save is one file, which the page copies whole into IndexedDB.
