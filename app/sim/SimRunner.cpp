@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "PlayerBot.h"
 #include "ScreenBot.h"
 #include "engine/scene/Scene.h"
+#include "game/board/GroundGenerate.h"
 #include "game/characters/EnemyBase.h"
 #include "game/characters/EnemySpawn.h"
 #include "game/content/GameplayScene.h"
@@ -24,6 +26,14 @@ int RivalsAlive(const GameplayRefs& refs) {
         if (handle)
             if (const EnemyBase* e = handle->GetComponent<EnemyBase>(); e && !e->isDead) ++alive;
     return alive;
+}
+
+/// The number of the level file the board was built from ("Level_28" is 28), 0 when none is.
+int BoardLevel(const GameplayRefs& refs) {
+    const std::string& name = refs.ground->level.name;
+    const std::string prefix = "Level_";
+    if (!name.starts_with(prefix)) return 0;
+    return std::atoi(name.c_str() + prefix.size());
 }
 
 void Tick(tf::Scene& scene, float dt, double* engineSeconds) {
@@ -83,6 +93,7 @@ SimReport RunPlayOn(const SimOptions& options, double* engineSeconds) {
                 break;
             }
         }
+        attempt.board = BoardLevel(refs);
         attempt.rounds = GameManager::countingTurn;
         attempt.rivalsLeft = RivalsAlive(refs);
         if (attempt.result == "timeout") {
@@ -157,6 +168,7 @@ SimReport RunAttempts(const SimOptions& options, double* engineSeconds) {
                 break;
             }
         }
+        attempt.board = BoardLevel(refs);
         attempt.rounds = GameManager::countingTurn;
         attempt.gameSeconds = scene.clock().time();
         attempt.rivalsLeft = RivalsAlive(refs);
@@ -175,6 +187,7 @@ std::string ReportJson(const SimReport& report) {
     for (const AttemptResult& a : report.attempts) {
         nlohmann::ordered_json row;
         row["level"] = a.level;
+        row["board"] = a.board;
         row["result"] = a.result;
         row["rounds"] = a.rounds;
         row["game_seconds"] = std::round(a.gameSeconds * 10.0) / 10.0;
@@ -189,13 +202,13 @@ std::string ReportJson(const SimReport& report) {
 }
 
 std::string ReportTable(const SimReport& report) {
-    std::string out = "level  result   rounds  game_s  rivals_left";
+    std::string out = "level  board  result   rounds  game_s  rivals_left";
     out += report.playOn ? "  coins  path\n" : "\n";
     int wins = 0;
     char line[128];
     for (const AttemptResult& a : report.attempts) {
-        std::snprintf(line, sizeof line, "%5d  %-7s  %6d  %6.1f  %11d", a.level, a.result.c_str(), a.rounds,
-                      a.gameSeconds, a.rivalsLeft);
+        std::snprintf(line, sizeof line, "%5d  %5d  %-7s  %6d  %6.1f  %11d", a.level, a.board,
+                      a.result.c_str(), a.rounds, a.gameSeconds, a.rivalsLeft);
         out += line;
         if (report.playOn) {
             std::snprintf(line, sizeof line, "  %5d  ", a.coins);
