@@ -106,8 +106,13 @@ SimReport RunPlayOn(const SimOptions& options, double* engineSeconds) {
             const bool won = attempt.result == "win";
             const ScreenChoices choices = won ? ChooseScreens(options, ++wins) : ScreenChoices{};
             session.screens->Begin(choices.spinWheel, choices.claimSkin);
-            for (int f = 0; f < maxScreenFrames && !session.screens->done(); ++f)
+            const GameState ended = won ? GameState::WIN : GameState::LOSE;
+            for (int f = 0; f < maxScreenFrames && !session.screens->done(); ++f) {
                 Tick(scene, options.dt, engineSeconds);
+                // Until the screens set the level up again (WAIT), a level that ended stays ended.
+                const GameState state = refs.gameManager->state;
+                if (state != ended && state != GameState::WAIT) attempt.undone = true;
+            }
             attempt.path = session.screens->path();
             if (!session.screens->done())
                 attempt.path += attempt.path.empty() ? "stuck > restart" : " > stuck > restart";
@@ -193,7 +198,10 @@ std::string ReportJson(const SimReport& report) {
         row["game_seconds"] = std::round(a.gameSeconds * 10.0) / 10.0;
         row["rivals_left"] = a.rivalsLeft;
         row["coins"] = a.coins;
-        if (report.playOn) row["path"] = a.path;
+        if (report.playOn) {
+            row["path"] = a.path;
+            row["undone"] = a.undone;
+        }
         j["attempts"].push_back(row);
     }
     j["game_seconds"] = std::round(report.gameSeconds * 10.0) / 10.0;
@@ -204,7 +212,7 @@ std::string ReportJson(const SimReport& report) {
 std::string ReportTable(const SimReport& report) {
     std::string out = "level  board  result   rounds  game_s  rivals_left";
     out += report.playOn ? "  coins  path\n" : "\n";
-    int wins = 0;
+    int wins = 0, undone = 0;
     char line[128];
     for (const AttemptResult& a : report.attempts) {
         std::snprintf(line, sizeof line, "%5d  %5d  %-7s  %6d  %6.1f  %11d", a.level, a.board,
@@ -213,14 +221,21 @@ std::string ReportTable(const SimReport& report) {
         if (report.playOn) {
             std::snprintf(line, sizeof line, "  %5d  ", a.coins);
             out += line + a.path;
+            if (a.undone) out += " (undone)";
         }
         out += "\n";
         wins += a.result == "win";
+        undone += a.undone;
     }
     const int n = static_cast<int>(report.attempts.size());
-    std::snprintf(line, sizeof line, "wins %d of %d (%.0f%%), %.1f s of game in %.2f s of wall (%.1fx)\n",
-                  wins, n, n ? 100.0 * wins / n : 0.0, report.gameSeconds, report.wallSeconds,
-                  report.wallSeconds > 0 ? report.gameSeconds / report.wallSeconds : 0.0);
+    std::snprintf(line, sizeof line, "wins %d of %d (%.0f%%), ", wins, n, n ? 100.0 * wins / n : 0.0);
+    out += line;
+    if (report.playOn) {
+        std::snprintf(line, sizeof line, "%d undone, ", undone);
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "%.1f s of game in %.2f s of wall (%.1fx)\n", report.gameSeconds,
+                  report.wallSeconds, report.wallSeconds > 0 ? report.gameSeconds / report.wallSeconds : 0.0);
     out += line;
     return out;
 }

@@ -53,6 +53,9 @@ struct AttemptResult {
     int coins = 0;
     /// Play on: the buttons pressed on the screens after the level, e.g. "wheel+270 > next".
     std::string path;
+    /// Play on: the level's end did not hold; the round loop left the win or the loss before the
+    /// screens set the level up again.
+    bool undone = false;
 };
 
 struct SimReport {
@@ -78,7 +81,7 @@ SimReport RunAttempts(const SimOptions& options, double* engineSeconds = nullptr
 double RunFrames(const SimOptions& options, double* engineSeconds = nullptr);
 /// The report as JSON text: {"seed": N, "attempts": [...], "game_seconds": ..., "wall_seconds": ...};
 /// every attempt has "level", "board", "result", "rounds", "game_seconds", "rivals_left" and "coins",
-/// and in play-on mode "path".
+/// and in play-on mode "path" and "undone".
 std::string ReportJson(const SimReport& report);
 /// A short table of the attempts and their totals.
 std::string ReportTable(const SimReport& report);
