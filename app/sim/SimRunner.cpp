@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "PlayerBot.h"
 #include "ScreenBot.h"
 #include "engine/scene/Scene.h"
+#include "game/board/GroundGenerate.h"
 #include "game/characters/EnemyBase.h"
 #include "game/characters/EnemySpawn.h"
 #include "game/content/GameplayScene.h"
@@ -24,6 +26,14 @@ int RivalsAlive(const GameplayRefs& refs) {
         if (handle)
             if (const EnemyBase* e = handle->GetComponent<EnemyBase>(); e && !e->isDead) ++alive;
     return alive;
+}
+
+/// The number of the level file the board was built from ("Level_28" is 28), 0 when none is.
+int BoardLevel(const GameplayRefs& refs) {
+    const std::string& name = refs.ground->level.name;
+    const std::string prefix = "Level_";
+    if (!name.starts_with(prefix)) return 0;
+    return std::atoi(name.c_str() + prefix.size());
 }
 
 void Tick(tf::Scene& scene, float dt, double* engineSeconds) {
@@ -83,6 +93,7 @@ SimReport RunPlayOn(const SimOptions& options, double* engineSeconds) {
                 break;
             }
         }
+        attempt.board = BoardLevel(refs);
         attempt.rounds = GameManager::countingTurn;
         attempt.rivalsLeft = RivalsAlive(refs);
         if (attempt.result == "timeout") {
@@ -95,8 +106,13 @@ SimReport RunPlayOn(const SimOptions& options, double* engineSeconds) {
             const bool won = attempt.result == "win";
             const ScreenChoices choices = won ? ChooseScreens(options, ++wins) : ScreenChoices{};
             session.screens->Begin(choices.spinWheel, choices.claimSkin);
-            for (int f = 0; f < maxScreenFrames && !session.screens->done(); ++f)
+            const GameState ended = won ? GameState::WIN : GameState::LOSE;
+            for (int f = 0; f < maxScreenFrames && !session.screens->done(); ++f) {
                 Tick(scene, options.dt, engineSeconds);
+                // Until the screens set the level up again (WAIT), a level that ended stays ended.
+                const GameState state = refs.gameManager->state;
+                if (state != ended && state != GameState::WAIT) attempt.undone = true;
+            }
             attempt.path = session.screens->path();
             if (!session.screens->done())
                 attempt.path += attempt.path.empty() ? "stuck > restart" : " > stuck > restart";
@@ -157,6 +173,7 @@ SimReport RunAttempts(const SimOptions& options, double* engineSeconds) {
                 break;
             }
         }
+        attempt.board = BoardLevel(refs);
         attempt.rounds = GameManager::countingTurn;
         attempt.gameSeconds = scene.clock().time();
         attempt.rivalsLeft = RivalsAlive(refs);
@@ -175,12 +192,16 @@ std::string ReportJson(const SimReport& report) {
     for (const AttemptResult& a : report.attempts) {
         nlohmann::ordered_json row;
         row["level"] = a.level;
+        row["board"] = a.board;
         row["result"] = a.result;
         row["rounds"] = a.rounds;
         row["game_seconds"] = std::round(a.gameSeconds * 10.0) / 10.0;
         row["rivals_left"] = a.rivalsLeft;
         row["coins"] = a.coins;
-        if (report.playOn) row["path"] = a.path;
+        if (report.playOn) {
+            row["path"] = a.path;
+            row["undone"] = a.undone;
+        }
         j["attempts"].push_back(row);
     }
     j["game_seconds"] = std::round(report.gameSeconds * 10.0) / 10.0;
@@ -189,25 +210,32 @@ std::string ReportJson(const SimReport& report) {
 }
 
 std::string ReportTable(const SimReport& report) {
-    std::string out = "level  result   rounds  game_s  rivals_left";
+    std::string out = "level  board  result   rounds  game_s  rivals_left";
     out += report.playOn ? "  coins  path\n" : "\n";
-    int wins = 0;
+    int wins = 0, undone = 0;
     char line[128];
     for (const AttemptResult& a : report.attempts) {
-        std::snprintf(line, sizeof line, "%5d  %-7s  %6d  %6.1f  %11d", a.level, a.result.c_str(), a.rounds,
-                      a.gameSeconds, a.rivalsLeft);
+        std::snprintf(line, sizeof line, "%5d  %5d  %-7s  %6d  %6.1f  %11d", a.level, a.board,
+                      a.result.c_str(), a.rounds, a.gameSeconds, a.rivalsLeft);
         out += line;
         if (report.playOn) {
             std::snprintf(line, sizeof line, "  %5d  ", a.coins);
             out += line + a.path;
+            if (a.undone) out += " (undone)";
         }
         out += "\n";
         wins += a.result == "win";
+        undone += a.undone;
     }
     const int n = static_cast<int>(report.attempts.size());
-    std::snprintf(line, sizeof line, "wins %d of %d (%.0f%%), %.1f s of game in %.2f s of wall (%.1fx)\n",
-                  wins, n, n ? 100.0 * wins / n : 0.0, report.gameSeconds, report.wallSeconds,
-                  report.wallSeconds > 0 ? report.gameSeconds / report.wallSeconds : 0.0);
+    std::snprintf(line, sizeof line, "wins %d of %d (%.0f%%), ", wins, n, n ? 100.0 * wins / n : 0.0);
+    out += line;
+    if (report.playOn) {
+        std::snprintf(line, sizeof line, "%d undone, ", undone);
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "%.1f s of game in %.2f s of wall (%.1fx)\n", report.gameSeconds,
+                  report.wallSeconds, report.wallSeconds > 0 ? report.gameSeconds / report.wallSeconds : 0.0);
     out += line;
     return out;
 }

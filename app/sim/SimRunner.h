@@ -41,7 +41,10 @@ struct SimOptions {
 
 /// One attempt at one level.
 struct AttemptResult {
+    /// The saved level when the attempt began: what the menu and the result screens name.
     int level = 0;
+    /// The level whose board was played (its level file's number).
+    int board = 0;
     std::string result;  ///< "win", "lose" or "timeout"
     int rounds = 0;
     double gameSeconds = 0.0;
@@ -50,6 +53,9 @@ struct AttemptResult {
     int coins = 0;
     /// Play on: the buttons pressed on the screens after the level, e.g. "wheel+270 > next".
     std::string path;
+    /// Play on: the level's end did not hold; the round loop left the win or the loss before the
+    /// screens set the level up again.
+    bool undone = false;
 };
 
 struct SimReport {
@@ -74,8 +80,8 @@ SimReport RunAttempts(const SimOptions& options, double* engineSeconds = nullptr
 /// Steps `options.frames` frames of the saved level; returns the engine seconds played.
 double RunFrames(const SimOptions& options, double* engineSeconds = nullptr);
 /// The report as JSON text: {"seed": N, "attempts": [...], "game_seconds": ..., "wall_seconds": ...};
-/// every attempt has "level", "result", "rounds", "game_seconds", "rivals_left" and "coins", and in
-/// play-on mode "path".
+/// every attempt has "level", "board", "result", "rounds", "game_seconds", "rivals_left" and "coins",
+/// and in play-on mode "path" and "undone".
 std::string ReportJson(const SimReport& report);
 /// A short table of the attempts and their totals.
 std::string ReportTable(const SimReport& report);

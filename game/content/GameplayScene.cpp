@@ -68,6 +68,12 @@ constexpr float kBoardY = -0.25f;
 constexpr float kTileSpeed = 6.0f;
 // The abyss: the death zone's top lies below a sunken tile's bottom (about -8.7).
 constexpr float kDeathZoneTop = -10.0f;
+// The hint arrow: how high the middle of its bob lies over the tile's top, its length and its
+// width, world units. Low enough that all of it is drawn over its own tile; its point stays clear
+// of the picture (0.85 - half the length - half the 0.3 bob leaves 0.25).
+constexpr float kHintHover = 0.85f;
+constexpr float kHintLength = 0.9f;
+constexpr float kHintWidth = 0.45f;
 
 const char* const kBoardEmoji[] = {"🍎", "🐶", "⭐", "🍕", "🚀", "🌈", "🎈", "🍩", "🐸", "⚽", "🍉", "🦄", "🎁", "🌵"};
 const char* const kKnockEmoji[] = {"😵", "💥", "😂", "🤣", "😜", "😱", "🤕", "💫"};
@@ -155,10 +161,18 @@ tf::Template TileTemplate() {
         picture.castShadows = false;
         surface.SetActive(false);
 
-        GameObject& hint = Child(scene, "Hint", &root.transform(), {0, kTileSize + 0.9f, 0});
-        hint.transform().SetLocalRotation(tf::EulerDegrees({180.0f, 0.0f, 0.0f}));
-        Mesh(hint, MeshKind::Cone, Rgb(0xFF5A5F), glm::vec3(0.5f, 0.7f, 0.5f));
-        hint.AddComponent<HintBounce>();
+        // The hint: an arrow whose point hovers above the top face and bobs, kept over the tile as
+        // the camera sees it.
+        const glm::vec3 top(0.0f, kTileSize * 0.5f, 0.0f);
+        GameObject& hint = Child(scene, "Hint", &root.transform(), top + glm::vec3(0.0f, kHintHover, 0.0f));
+        GameObject& arrow = Child(scene, "Arrow", &hint.transform());
+        arrow.transform().SetLocalRotation(tf::EulerDegrees({180.0f, 0.0f, 0.0f}));
+        // Its shadow would fall on the picture it points out.
+        Mesh(arrow, MeshKind::Cone, Rgb(0xFF5A5F), glm::vec3(kHintWidth, kHintLength, kHintWidth))
+            .castShadows = false;
+        auto& bounce = hint.AddComponent<HintBounce>();
+        bounce.arrow = &arrow.transform();
+        bounce.aim = top;
         hint.SetActive(false);
 
         auto& cube = root.AddComponent<CubeObject>();

@@ -9,6 +9,8 @@ void FloatingJoystick::Start() {
 }
 
 void FloatingJoystick::OnPointerDown(const tf::PointerEventData& eventData) {
+    // Another finger on the play area leaves the ring under the steering one.
+    if (!TakeFinger(eventData)) return;
     if (background) {
         background->SetAnchoredPosition(ScreenPointToAnchoredPosition(eventData.position));
         background->gameObject().SetActive(true);
@@ -17,6 +19,7 @@ void FloatingJoystick::OnPointerDown(const tf::PointerEventData& eventData) {
 }
 
 void FloatingJoystick::OnPointerUp(const tf::PointerEventData& eventData) {
+    if (!IsSteeringFinger(eventData)) return;
     if (background) background->gameObject().SetActive(false);
     Joystick::OnPointerUp(eventData);
 }

@@ -146,7 +146,9 @@ tf::Routine GameManager::WaitForAction(float time, std::function<void()> action)
 }
 
 void GameManager::ResetCountDownGround() {
-    state = GameState::FREE;
+    // Only the rise of a round sets play going again: a level won or lost meanwhile stays over,
+    // and a level set up again keeps waiting for its tap.
+    if (state == GameState::RESET) state = GameState::FREE;
     timeControlRound = now();
     wait = false;
 }

@@ -55,6 +55,7 @@ class GameManager : public Singleton<GameManager> {
     void TapToPlay();
     void ResetLevel();
     CharacterMovement* RequestSpawnCharacter();
+    /// A tile has risen: the next pause is timed from now, and a round's rise (RESET) turns FREE.
     void ResetCountDownGround();
     void LoseGame();
     void CheckWinGame();

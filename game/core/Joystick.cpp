@@ -58,6 +58,20 @@ void Joystick::Start() {
     }
 }
 
+void Joystick::OnDisable() {
+    // A hidden joystick hears no lift: the finger that was on it steers no more.
+    steeringFinger_.reset();
+}
+
+bool Joystick::TakeFinger(const tf::PointerEventData& eventData) {
+    if (!steeringFinger_) steeringFinger_ = eventData.pointerId;
+    return IsSteeringFinger(eventData);
+}
+
+bool Joystick::IsSteeringFinger(const tf::PointerEventData& eventData) const {
+    return steeringFinger_ == eventData.pointerId;
+}
+
 void Joystick::ResetJoystick() {
     SetShown(background, false);
     SetShown(handle, false);
@@ -72,11 +86,13 @@ tf::Camera* Joystick::CanvasCamera() const {
 }
 
 void Joystick::OnPointerDown(const tf::PointerEventData& eventData) {
+    if (!TakeFinger(eventData)) return;
     if (GameManager* game = GameManager::Instance()) game->TapToPlay();
     OnDrag(eventData);
 }
 
 void Joystick::OnDrag(const tf::PointerEventData& eventData) {
+    if (!IsSteeringFinger(eventData)) return;
     if (UiController* ui = UiController::Instance()) {
         ui->ActiveTextTutorial(true);
         if (ui->dragToMove) ui->dragToMove->SetActive(false);
@@ -106,7 +122,9 @@ void Joystick::OnDrag(const tf::PointerEventData& eventData) {
     if (handle) handle->SetAnchoredPosition(input_ * radius * handleRange);
 }
 
-void Joystick::OnPointerUp(const tf::PointerEventData& /*eventData*/) {
+void Joystick::OnPointerUp(const tf::PointerEventData& eventData) {
+    if (!IsSteeringFinger(eventData)) return;
+    steeringFinger_.reset();
     if (UiController* ui = UiController::Instance()) {
         if (Utils::pLevel() == 1) {
             const GameManager* game = GameManager::Instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/ui/PointerHandlers.h"
 #include "game/core/Singleton.h"
@@ -16,7 +17,8 @@ enum class AxisOptions : int { Both = 0, Horizontal = 1, Vertical = 2 };
 
 /// The on-screen joystick: steers the player and, on its first press of an attempt, starts play.
 /// Its object needs a raycast-target graphic to take presses; the ring and the knob are shown
-/// only while a finger is on it.
+/// only while a finger is on it. One finger steers: the first one down owns the joystick until it
+/// lifts, and the joystick ignores every other finger (buttons still take them).
 class Joystick : public Singleton<Joystick>,
                  public tf::IPointerDownHandler,
                  public tf::IDragHandler,
@@ -63,6 +65,12 @@ class Joystick : public Singleton<Joystick>,
 
   protected:
     void Start() override;
+    void OnDisable() override;
+    /// True when the event's finger steers: the owner, or a press while no finger owns the joystick
+    /// (that finger then owns it).
+    bool TakeFinger(const tf::PointerEventData& eventData);
+    /// True when the event comes from the finger that owns the joystick.
+    bool IsSteeringFinger(const tf::PointerEventData& eventData) const;
     float SnapFloat(float value, AxisOptions snapAxis) const;
     /// The screen point in the joystick's rectangle, as an anchored position of the ring; (0, 0)
     /// when the point cannot be converted.
@@ -74,4 +82,8 @@ class Joystick : public Singleton<Joystick>,
     tf::Canvas* canvas = nullptr;
     tf::Camera* cam = nullptr;
     glm::vec2 input_{0.0f};
+
+  private:
+    /// The pointer id of the finger that steers, while one is down.
+    std::optional<int> steeringFinger_;
 };

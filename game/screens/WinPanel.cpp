@@ -220,20 +220,19 @@ tf::Routine WinPanel::NextLevelRoutine() {
 
     tf::PreferenceStore& prefs = tf::PreferenceStore::Shared();
     const std::string marker = LastLevelMarker();
-    if (Utils::pLevel() != Utils::ALL_LEVEL || prefs.HasKey(marker)) {
-        StartNextLevel();
-    } else {
-        prefs.SetInt(marker, 1);
-        if (comingSoon) {
-            const GameManager* game = GameManager::Instance();
-            const tf::TextureRef happy = game && game->emojiData ? game->emojiData->happy : nullptr;
-            comingSoon->OnShow("COMING SOON", "More levels are coming soon\nYou can still replay old levels",
-                               happy, [] { StartNextLevel(); });
-        }
-    }
-    // Past the last level the game goes on with earlier ones: a board built above stays as it is;
-    // the notice's board, the next result screen and a retry use the drawn level.
+    const bool reachedLastLevel = Utils::pLevel() == Utils::ALL_LEVEL && !prefs.HasKey(marker);
+    if (reachedLastLevel) prefs.SetInt(marker, 1);
+    // Past the last level the game goes on with earlier ones. The level is drawn before its board
+    // is built, so the board, the captions, a retry and the level events all name the same level.
     if (prefs.HasKey(marker)) Utils::set_pLevel(tf::Random::Range(kFirstReplayLevel, Utils::ALL_LEVEL));
+    if (!reachedLastLevel) {
+        StartNextLevel();
+    } else if (comingSoon) {
+        const GameManager* game = GameManager::Instance();
+        const tf::TextureRef happy = game && game->emojiData ? game->emojiData->happy : nullptr;
+        comingSoon->OnShow("COMING SOON", "More levels are coming soon\nYou can still replay old levels",
+                           happy, [] { StartNextLevel(); });
+    }
 }
 
 void WinPanel::StartNextLevel() {

@@ -195,7 +195,7 @@ TEST_P(LastLevelTest, NextShowsComingSoonOnceThenPlaysRandomLevelsFrom20To99) {
 
 INSTANTIATE_TEST_SUITE_P(WinningLevel, LastLevelTest, ::testing::Values(99, 100));
 
-TEST_F(WinScreenTest, ABelowLastLevelWinWithTheMarkerSetBuildsTheNextLevelThenDrawsARandomOne) {
+TEST_F(WinScreenTest, ABelowLastLevelWinWithTheMarkerSetDrawsARandomLevelThenBuildsIt) {
     tf::PreferenceStore::Shared().SetInt("100level", 1);
     Utils::set_pLevel(41);
     OpenWin();
@@ -208,8 +208,8 @@ TEST_F(WinScreenTest, ABelowLastLevelWinWithTheMarkerSetBuildsTheNextLevelThenDr
     GameMaster::OnResetLevel.Subscribe(&probe, &Probe::Heard);
     w.panel->NextLevel();
     StepSeconds(1.6f);
-    EXPECT_EQ(levelAtReset, 42) << "the board is the level after the one won";
     EXPECT_GE(Utils::pLevel(), 20);
     EXPECT_LE(Utils::pLevel(), 99);
+    EXPECT_EQ(levelAtReset, Utils::pLevel()) << "the level is set up again on the drawn level";
     GameMaster::OnResetLevel.Unsubscribe(&probe, &Probe::Heard);
 }
