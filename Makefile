@@ -34,8 +34,10 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The game in a window; extra flags through ARGS, e.g. make play ARGS="--window 720x1280".
-play: build
+# The game in a window (only the game is built); extra flags through ARGS, e.g.
+# make play ARGS="--window 720x1280".
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tilefall
 	./$(BUILD)/tilefall $(ARGS)
 
 # The game for the browser: the libraries from Debian's sources (built once, cached outside the

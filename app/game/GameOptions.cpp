@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/ParseNumber.h"
+#include "game/persistence/Utils.h"
 
 namespace {
 
@@ -76,8 +77,9 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
             if (!ParseNumber(value, o.seed))
                 return fail("--seed needs a whole number from 0 to 4294967295, got '" + value + "'");
         } else if (flag == "--level") {
-            if (!ParseNumber(value, o.level) || o.level < 1)
-                return fail("--level needs a level number of 1 or more, got '" + value + "'");
+            if (!ParseNumber(value, o.level) || o.level < 1 || o.level > Utils::ALL_LEVEL)
+                return fail("--level needs a level number from 1 to " + std::to_string(Utils::ALL_LEVEL) +
+                            ", got '" + value + "'");
         } else if (flag == "--window") {
             const size_t x = value.find('x');
             if (x == std::string::npos || !ParseNumber(value.substr(0, x), o.width) ||

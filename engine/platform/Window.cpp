@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <string_view>
+
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 
@@ -16,6 +18,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         return std::unique_ptr<Window>();
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("could not start SDL video");
+    // With no display SDL falls back to drawing offscreen, where nobody sees the window: only a
+    // run that asks for that (scripted pictures, tests) gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::string_view(driver) == "offscreen" && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetError("%s",
+                     "there is no display to show the game on (no X or Wayland session). To run it "
+                     "without one, set SDL_VIDEODRIVER=offscreen and take pictures with --screenshot "
+                     "SECONDS:FILE.png and --quit-after SECONDS");
+        return fail("no window");
+    }
 
     // The same context phones have: OpenGL ES 3.0.
     SDL_GL_ResetAttributes();
