@@ -47,6 +47,7 @@
 #include "game/screens/AnimationButton1.h"
 #include "game/screens/MessagePopup.h"
 #include "game/screens/MessageUI.h"
+#include "game/screens/RivalsCounter.h"
 #include "game/screens/TouchToPlay.h"
 #include "game/screens/UiController.h"
 #include "game/services/InApReview.h"
@@ -395,10 +396,10 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
         Widget(scene, "ShopLabel", &shopButton.transform(), {0.5f, 0.0f}, {0, -42}, {220, 70});
     Label(shopLabel, "SHOP", 52.0f);
 
-    // The play HUD keeps to its bands (HudBands): the caption in the top band's left corner, the countdown
-    // number in its right one, the target sign between them; the level-1 hints in the bottom band, under the
-    // board. Rectangles in fractions of the screen, so they stay in their bands at any portrait size; labels
-    // fit their glyphs to them.
+    // The play HUD keeps to its bands (HudBands): the caption and the rivals left in the top
+    // band's left corner, the countdown number in its right one, the target sign between them;
+    // the level-1 hints in the bottom band, under the board. Rectangles in fractions of the screen,
+    // so they stay in their bands at any portrait size; labels fit their glyphs to them.
     const float corner = (1.0f - HudBands::signColumn) * 0.5f;  // width of a top corner
     const float margin = 0.015f;
     GameObject& gameplay = Panel(scene, "UiGameplay", root);
@@ -417,6 +418,19 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
                             {0.9f, HudBands::bottom - 0.07f});
     Label(drag, "👉 DRAG TO MOVE", 84.0f);
     drag.SetActive(false);
+    // Rivals left, under the caption: a figure and the number still standing.
+    GameObject& rivals = Panel(scene, "RivalsLeft", &gameplay.transform());
+    GameObject& rivalsPill =
+        Span(scene, "Pill", &rivals.transform(), {0.03f, 0.835f}, {corner - 0.09f, 0.895f});
+    Picture(rivalsPill, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.5f), false);
+    GameObject& rivalsIcon =
+        Span(scene, "RivalIcon", &rivalsPill.transform(), {0.04f, 0.06f}, {0.46f, 0.94f});
+    Picture(rivalsIcon, Emoji("🧍"), glm::vec4(1.0f), false).preserveAspect = true;
+    GameObject& rivalsCount =
+        Span(scene, "RivalsCount", &rivalsPill.transform(), {0.46f, 0.0f}, {0.94f, 1.0f});
+    auto& rivalsCounter = rivals.AddComponent<RivalsCounter>();
+    rivalsCounter.countText = &Label(rivalsCount, "0", 72.0f);
+    rivalsCounter.content = &rivalsPill;
     gameplay.SetActive(false);
 
     GameObject& levelCaption = Widget(scene, "LevelText", root, {0.5f, 1.0f}, {0, -250}, {760, 170});
@@ -424,7 +438,7 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     auto& captionSpot = levelCaption.AddComponent<CaptionSpot>();
     captionSpot.gameplay = &gameplay;
     captionSpot.menuSpot = {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -250}, {760, 170}, 136.0f};
-    // In play: one line in the top left corner, small enough for "LEVEL 100"
+    // In play: one line in the top left corner, over the rivals left, small enough for "LEVEL 100"
     // to fit on a tall 9:20 screen.
     captionSpot.playSpot = {{0.02f, 0.905f}, {corner - 0.005f, 0.97f}, {0, 0}, {0, 0}, 46.0f};
 

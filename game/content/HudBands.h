@@ -9,8 +9,8 @@
 ///
 ///     +---------+-----------+---------+  1
 ///     | caption |           | count-  |
-///     |         |  target   |  down   |  top band: its two corners are the HUD's, the
-///     |         |   sign    | number  |  column between them is the sign's
+///     | rivals  |  target   |  down   |  top band: its two corners are the HUD's, the
+///     |  left   |   sign    | number  |  column between them is the sign's
 ///     +---------+-----------+---------+  1 - top
 ///     |                               |
 ///     |           the board           |  the camera's

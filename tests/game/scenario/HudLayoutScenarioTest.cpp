@@ -1,5 +1,5 @@
 // What a round asks must always be seen: the target sign, the board and the play HUD (the level
-// caption, the countdown number, the level-1 hints) never cover each other on a
+// caption, the countdown number, the rivals left, the level-1 hints) never cover each other on a
 // portrait screen, from a small phone to a tall one. The sign and the board are projected with the
 // gameplay camera and compared with the HUD's screen rectangles, frame by frame.
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "game/content/HudBands.h"
+#include "game/screens/RivalsCounter.h"
 #include "game/screens/UiController.h"
 
 using namespace scenario;
@@ -86,6 +87,8 @@ class HudLayoutScenario : public ScenarioTest, public testing::WithParamInterfac
         add("countdown number", &refs.ui->countDownText->gameObject());
         add("tutorial sentence", refs.ui->MoveToTargetCellText);
         add("drag hint", refs.ui->dragToMove);
+        for (RivalsCounter* counter : scene->FindAll<RivalsCounter>(false))
+            add("rivals left", counter->content);
         return out;
     }
     /// True when `b` lies inside one of the HUD's bands: a corner of the top band or the bottom band.
