@@ -20,8 +20,9 @@ endif()
 foreach(shot menu countdown loss)
   expect(check ${WORK}/${shot}.png ${W} ${H} 200)
 endforeach()
-# Play starts: the countdown number shows under the level caption, the board shows its pictures.
-expect(differ ${WORK}/menu.png ${WORK}/countdown.png 0.15 0.3 0.1 0.7 0.3)
+# Play starts: the countdown number shows in the top right corner, beside the target sign, and the
+# board shows its pictures.
+expect(differ ${WORK}/menu.png ${WORK}/countdown.png 0.15 0.72 0.03 0.98 0.27)
 expect(differ ${WORK}/menu.png ${WORK}/countdown.png 0.2)
 # The loss: the lose screen covers the board.
 expect(differ ${WORK}/countdown.png ${WORK}/loss.png 0.3 0.1 0.3 0.9 0.7)

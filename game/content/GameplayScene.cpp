@@ -28,9 +28,11 @@
 #include "game/characters/CameraFollow.h"
 #include "game/characters/EnemySpawn.h"
 #include "game/content/ArenaFit.h"
+#include "game/content/CaptionSpot.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
 #include "game/content/HintBounce.h"
+#include "game/content/HudBands.h"
 #include "game/content/ResultScreens.h"
 #include "game/content/ShopScreen.h"
 #include "game/content/SoundBank.h"
@@ -45,6 +47,7 @@
 #include "game/screens/AnimationButton1.h"
 #include "game/screens/MessagePopup.h"
 #include "game/screens/MessageUI.h"
+#include "game/screens/RivalsCounter.h"
 #include "game/screens/TouchToPlay.h"
 #include "game/screens/UiController.h"
 #include "game/services/InApReview.h"
@@ -102,6 +105,13 @@ GameObject& Widget(Scene& scene, const std::string& name, Transform* parent, glm
                    glm::vec2 position, glm::vec2 size) {
     GameObject& o = scene.CreateObject(name, parent);
     Rect(o, anchor, anchor, {0.5f, 0.5f}, position, size);
+    return o;
+}
+
+// A rectangle spanning a part of the screen, from `min` to `max` in fractions of it.
+GameObject& Span(Scene& scene, const std::string& name, Transform* parent, glm::vec2 min, glm::vec2 max) {
+    GameObject& o = scene.CreateObject(name, parent);
+    Rect(o, min, max, {0.5f, 0.5f}, {0, 0}, {0, 0});
     return o;
 }
 
@@ -400,22 +410,51 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
         Widget(scene, "ShopLabel", &shopButton.transform(), {0.5f, 0.0f}, {0, -42}, {220, 70});
     Label(shopLabel, "SHOP", 52.0f);
 
+    // The play HUD keeps to its bands (HudBands): the caption and the rivals left in the top
+    // band's left corner, the countdown number in its right one, the target sign between them;
+    // the level-1 hints in the bottom band, under the board. Rectangles in fractions of the screen,
+    // so they stay in their bands at any portrait size; labels fit their glyphs to them.
+    const float corner = (1.0f - HudBands::signColumn) * 0.5f;  // width of a top corner
+    const float margin = 0.015f;
     GameObject& gameplay = Panel(scene, "UiGameplay", root);
+    // Sized so that its pop still fits the corner.
+    const glm::vec2 numberCentre(1.0f - corner * 0.5f, 1.0f - HudBands::top * 0.5f);
+    const glm::vec2 numberHalf = (glm::vec2(corner, HudBands::top) * 0.5f - margin) / HudBands::pop;
     GameObject& countdown =
-        Widget(scene, "CountDown", &gameplay.transform(), {0.5f, 1.0f}, {0, -590}, {560, 420});
-    auto& countText = Label(countdown, "3", 340.0f, "headline", 30.0f);
+        Span(scene, "CountDown", &gameplay.transform(), numberCentre - numberHalf, numberCentre + numberHalf);
+    auto& countText = Label(countdown, "3", 300.0f, "headline", 27.0f);
     countdown.SetActive(false);
-    GameObject& tutorial =
-        Widget(scene, "MoveToTargetCell", &gameplay.transform(), {0.5f, 1.0f}, {0, -890}, {980, 200});
-    Label(tutorial, "Move onto the tile with the target!", 68.0f);
+    GameObject& tutorial = Span(scene, "MoveToTargetCell", &gameplay.transform(),
+                                {0.04f, HudBands::bottom - 0.065f}, {0.96f, HudBands::bottom - 0.005f});
+    Label(tutorial, "Move onto the tile with the target!", 56.0f);
     tutorial.SetActive(false);
-    GameObject& drag = Widget(scene, "DragToMove", &gameplay.transform(), {0.5f, 0.0f}, {0, 420}, {900, 160});
+    GameObject& drag = Span(scene, "DragToMove", &gameplay.transform(), {0.1f, HudBands::bottom - 0.12f},
+                            {0.9f, HudBands::bottom - 0.07f});
     Label(drag, "👉 DRAG TO MOVE", 84.0f);
     drag.SetActive(false);
+    // Rivals left, under the caption: a figure and the number still standing.
+    GameObject& rivals = Panel(scene, "RivalsLeft", &gameplay.transform());
+    GameObject& rivalsPill =
+        Span(scene, "Pill", &rivals.transform(), {0.03f, 0.835f}, {corner - 0.09f, 0.895f});
+    Picture(rivalsPill, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.5f), false);
+    GameObject& rivalsIcon =
+        Span(scene, "RivalIcon", &rivalsPill.transform(), {0.04f, 0.06f}, {0.46f, 0.94f});
+    Picture(rivalsIcon, Emoji("🧍"), glm::vec4(1.0f), false).preserveAspect = true;
+    GameObject& rivalsCount =
+        Span(scene, "RivalsCount", &rivalsPill.transform(), {0.46f, 0.0f}, {0.94f, 1.0f});
+    auto& rivalsCounter = rivals.AddComponent<RivalsCounter>();
+    rivalsCounter.countText = &Label(rivalsCount, "0", 72.0f);
+    rivalsCounter.content = &rivalsPill;
     gameplay.SetActive(false);
 
     GameObject& levelCaption = Widget(scene, "LevelText", root, {0.5f, 1.0f}, {0, -250}, {760, 170});
     auto& levelText = Label(levelCaption, "LEVEL 01", 136.0f);
+    auto& captionSpot = levelCaption.AddComponent<CaptionSpot>();
+    captionSpot.gameplay = &gameplay;
+    captionSpot.menuSpot = {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -250}, {760, 170}, 136.0f};
+    // In play: one line in the top left corner, over the rivals left, small enough for "LEVEL 100"
+    // to fit on a tall 9:20 screen.
+    captionSpot.playSpot = {{0.02f, 0.905f}, {corner - 0.005f, 0.97f}, {0, 0}, {0, 0}, 46.0f};
 
     // The coin pill in the top-right corner: coin, then the count.
     GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-185, -95}, {310, 112});

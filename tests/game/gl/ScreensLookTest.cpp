@@ -104,8 +104,11 @@ TEST_F(ScreensLook, PlayPopupWinAndLoseScreensDraw) {
     Find("MoveToTargetCell").SetActive(true);
     tf::GameObject& ring = Find("Background");
     ring.SetActive(true);
+    Frames(1);
     auto px = Shot("play");
-    EXPECT_GT(Count(px, 170, 80, 370, 250, White), 1500);
+    // The countdown number in the top band's right corner, the caption in its left one.
+    EXPECT_GT(Count(px, 400, 50, 520, 240, White), 1500);
+    EXPECT_GT(Count(px, 15, 40, 160, 80, White), 300);
 
     Find("UiGameplay").SetActive(false);
     tf::GameObject& popup = Find("MessagePopup");

@@ -100,7 +100,7 @@ class ScenarioTest : public testing::Test {
         Utils::set_pLevel(level);
 
         scene = std::make_unique<tf::Scene>("Gameplay");
-        refs = BuildGameplayScene(*scene, GameplayOptions{});
+        refs = BuildGameplayScene(*scene, options);
     }
 
     /// Ends the run: scene, services and save folder go; the game-wide statics are left clean.
@@ -342,6 +342,8 @@ class ScenarioTest : public testing::Test {
         return glm::distance(Flat(a), Flat(b));
     }
 
+    /// How the next Build puts the scene together (its screen size, for one).
+    GameplayOptions options;
     std::filesystem::path folder;
     double engineSeconds = 0.0;  // the services' pacing clock
     std::unique_ptr<MasterControl> services;
