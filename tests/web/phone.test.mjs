@@ -348,7 +348,7 @@ test('a won level is still saved after a reload within a second, and the game st
   assert.equal((await storedSave(page, 'offline'))['NAME-GAME'], '2');
   pngDiff('check', menu, 540, 960, 200);
   pngDiff('check', countdown, 540, 960, 200);
-  pngDiff('differ', menu, countdown, 0.15, 0.3, 0.1, 0.7, 0.3);
+  pngDiff('differ', menu, countdown, 0.15, 0.72, 0.03, 0.98, 0.27);
   pngDiff('differ', menu, countdown, 0.2);
   assert.deepEqual(lines.filter((l) => /pageerror|could not be loaded/.test(l)), []);
   await context.close();
