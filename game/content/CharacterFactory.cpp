@@ -455,6 +455,7 @@ tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const Ski
         tf::GameObject& root = scene.CreateObject(skin);
         auto& rb = root.AddComponent<tf::RigidBody>(kPlayerMass);
         rb.SetFreezeRotation(true);
+        rb.SetFriction(kRootFriction);
         auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
         auto& mover = root.AddComponent<CharacterMovement>();
@@ -491,6 +492,7 @@ tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const Skin
         root.SetTag("Enemy");
         auto& rb = root.AddComponent<tf::RigidBody>(kRivalMass);
         rb.SetFreezeRotation(true);
+        rb.SetFriction(kRootFriction);
         auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
         auto& enemy = root.AddComponent<EnemyBase>();

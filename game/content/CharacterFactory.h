@@ -52,6 +52,7 @@ class Transform;
 ///                collider on each bone (tagged "Enemy")
 ///       Ragdoll: RagdollRig, RagdollSleeper, the figure with dynamic bones tagged "Enemy", each
 ///                with a RagdollCheckDie; RagdollActive on the Pelvis; inactive
+/// Both root bodies are frictionless (kRootFriction).
 class CharacterFactory {
   public:
     /// Physics layer of the ragdoll bones (this index unless it is taken): collides with the
@@ -69,6 +70,9 @@ class CharacterFactory {
     /// Mass of a rival's root body, kilograms: light, so the player's knock (200 N away and 600 N
     /// up for one physics step) throws the limp rival about a tile's length.
     static constexpr float kRivalMass = 2.5f;
+    /// Friction of the root bodies: none. A figure is held up only while its centre is over a
+    /// tile; at an edge or in a seam it slides off instead of clinging on by its round bottom.
+    static constexpr float kRootFriction = 0.0f;
     /// Running speeds, world units per second.
     static constexpr float kPlayerSpeed = 4.5f;
     static constexpr float kRivalSpeed = 3.5f;

@@ -1,0 +1,93 @@
+// Where a character stands at the sink: its centre over a tile's top face keeps it up, its centre
+// over a seam or a sinking tile lets it fall, as the board is drawn.
+#include "ScenarioFixture.h"
+
+using namespace scenario;
+
+namespace {
+
+/// One place to stand on level 2's 3 x 3 board, measured from the middle tile's centre.
+struct Spot {
+    const char* name;
+    /// Offset from the middle tile's centre, world units (x along the row, z along the column).
+    float dx, dz;
+    /// The middle tile's neighbour at +x shows the target too (a seam between two safe tiles).
+    bool pairedWithRight;
+    bool stands;
+};
+
+// The tiles are 1.8 wide with 0.2 seams: a tile's top face reaches 0.9 from its centre, the next
+// tile begins at 1.1. The camera looks from -z, so the -z edge is the one drawn nearest.
+const Spot kSpots[] = {
+    {"centre", 0.0f, 0.0f, false, true},
+    {"end of the flat top", 0.6f, 0.0f, false, true},
+    {"on the rounded edge", 0.85f, 0.0f, false, true},
+    {"just inside the edge", 0.89f, 0.0f, false, true},
+    {"just inside the near edge", 0.0f, -0.89f, false, true},
+    {"just inside a corner", 0.89f, 0.89f, false, true},
+    {"just inside the near corner", -0.89f, -0.89f, false, true},
+    {"just past the edge", 0.92f, 0.0f, false, false},
+    {"in the seam", 0.95f, 0.0f, false, false},
+    {"middle of the seam", 1.0f, 0.0f, false, false},
+    {"just past the near edge", 0.0f, -0.93f, false, false},
+    {"along the seam", 0.8f, 0.94f, false, false},
+    {"past a corner", 0.95f, 0.95f, false, false},
+    {"on the wrong tile's edge", 1.12f, 0.0f, false, false},
+    {"in the seam between two target tiles", 1.0f, 0.0f, true, true},
+    {"in the seam by the end of two target tiles", 0.95f, 0.5f, true, true},
+    {"past the corner of two target tiles", 0.95f, 0.95f, true, false},
+};
+
+class FootingScenario : public ScenarioTest {
+  protected:
+    /// Taps to play on level 2 with the rival out of the way, waits for the reveal, and makes the
+    /// middle tile (and its right neighbour when asked) the only tiles that stay up.
+    CubeObject& PlayToTheRevealWithOneSafeTile(bool pairedWithRight) {
+        Launch(2, 5);
+        for (EnemyBase* rival : Rivals())
+            rival->gameObject().SetActive(false);
+        Press();
+        HoldStill();
+        EXPECT_TRUE(RunUntil([&] { return TargetOnFrame(); }, 8.0f));
+        for (CubeObject* tile : Tiles())
+            tile->id = -10;
+        CubeObject& middle = *TileAt(1, 1);
+        middle.id = Ground().idTarget;
+        if (pairedWithRight) TileAt(1, 2)->id = Ground().idTarget;
+        return middle;
+    }
+
+    /// Puts the player down, feet on the tiles' top, at `offset` from `tile`'s centre.
+    void StandAt(const CubeObject& tile, const glm::vec3& offset) {
+        const glm::vec3 top = tile.transform().position() + glm::vec3(0.0f, Ground().size * 0.5f, 0.0f);
+        Player().rb->SetPosition(top + offset + glm::vec3(0.0f, 0.001f, 0.0f));
+        Player().rb->SetVelocity(glm::vec3(0.0f));
+    }
+};
+
+}  // namespace
+
+TEST_F(FootingScenario, CentreOverATilesTopDecidesWhoStandsWhenTheWrongTilesSink) {
+    for (const Spot& spot : kSpots) {
+        SCOPED_TRACE(spot.name);
+        CubeObject& middle = PlayToTheRevealWithOneSafeTile(spot.pairedWithRight);
+        const glm::vec3 offset(spot.dx, 0.0f, spot.dz);
+        StandAt(middle, offset);
+        const float top = middle.transform().position().y + Ground().size * 0.5f;
+
+        ASSERT_TRUE(RunUntil([&] { return Game().state == GameState::RESET; }, 8.0f));
+        // The wrong tiles are gone 1.2 s after the sink; a fall reaches the death zone soon after.
+        RunFor(2.5f);
+        const glm::vec3 at = Player().transform().position();
+        if (spot.stands) {
+            EXPECT_FALSE(Player().dead());
+            EXPECT_NEAR(at.y, top, 0.05f);
+            // Over a top face it stays put; in a seam it settles to the seam's middle.
+            const bool overTop = std::abs(spot.dx) <= 0.9f && std::abs(spot.dz) <= 0.9f;
+            EXPECT_LT(FlatDistance(at, middle.transform().position() + offset), overTop ? 0.02f : 0.06f)
+                << "slid from its place";
+        } else {
+            EXPECT_TRUE(Player().dead()) << "still at " << at.x << ", " << at.y << ", " << at.z;
+        }
+    }
+}
