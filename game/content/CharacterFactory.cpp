@@ -437,11 +437,14 @@ float CharacterFactory::FigureHeight(const SkinLook& look) {
 int CharacterFactory::ConfigureLayers(tf::PhysicsLayers& layers) {
     const int ragdoll = NamedLayer(layers, kRagdollLayerName, kRagdollLayer);
     const int dead = NamedLayer(layers, kDeadLayerName, kDeadLayer);
+    const int frame = NamedLayer(layers, kFrameLayerName, kFrameLayer);
     // Limbs of one figure pass through each other (no start-up tangles, fewer contacts), and the
     // dead pile up in the death zone without touching.
     layers.IgnoreLayerCollision(ragdoll, ragdoll);
     layers.IgnoreLayerCollision(ragdoll, dead);
     layers.IgnoreLayerCollision(dead, dead);
+    layers.IgnoreLayerCollision(frame, ragdoll);
+    layers.IgnoreLayerCollision(frame, dead);
     return ragdoll;
 }
 

@@ -64,6 +64,11 @@ class CharacterFactory {
     /// default layer only.
     static constexpr int kDeadLayer = 9;
     static constexpr const char* kDeadLayerName = "Dead";
+    /// Physics layer of the arena frame's walls (this index unless it is taken): they stop the
+    /// living characters, whose bodies are on the default layer, and let ragdolls through, so a
+    /// knocked rival still flies off the board.
+    static constexpr int kFrameLayer = 10;
+    static constexpr const char* kFrameLayerName = "Frame";
 
     /// Mass of the player's root body, kilograms.
     static constexpr float kPlayerMass = 60.0f;
@@ -84,8 +89,8 @@ class CharacterFactory {
     /// The animated figure alone (root "Figure" with Animator and StickFigurePose), for previews.
     static tf::Template FigureTemplate(const SkinLook& look);
 
-    /// Names the "Ragdoll" and "Dead" layers (unless named already; a taken preferred index gives
-    /// way to the next free one) and sets which layers they meet; returns the "Ragdoll" layer.
+    /// Names the "Ragdoll", "Dead" and "Frame" layers (unless named already; a taken preferred index
+    /// gives way to the next free one) and sets which layers they meet; returns the "Ragdoll" layer.
     /// Every character template calls it on the scene's physics world; calling again changes
     /// nothing.
     static int ConfigureLayers(tf::PhysicsLayers& layers);

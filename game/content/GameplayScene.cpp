@@ -64,6 +64,8 @@ constexpr float kTileSize = 1.8f;
 constexpr float kTilePadding = 0.2f;
 constexpr float kStep = kTileSize + kTilePadding;
 constexpr float kBoardY = -0.25f;
+// The tiles sit a quarter step below the board generator; their top faces are at this height.
+constexpr float kTileTop = kBoardY - 0.25f * kStep + 0.5f * kTileSize;
 // Sinks a tile its 7 units in about 1.2 s, well inside the 3 s the tiles stay down.
 constexpr float kTileSpeed = 6.0f;
 // The abyss: the death zone's top lies below a sunken tile's bottom (about -8.7).
@@ -179,12 +181,18 @@ HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name
     fit.step = kStep;
     fit.centreZ = centre.z;
     fit.height = centre.y;
+    fit.tileTop = kTileTop;
+    // The walls stop whoever walks into them; ragdolls pass (see CharacterFactory's layers).
+    const int frameLayer =
+        scene.System<tf::PhysicsWorld>().layers().NameToLayer(CharacterFactory::kFrameLayerName);
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side < 2;
         const float sign = side % 2 == 0 ? 1.0f : -1.0f;
         GameObject& wall =
             Child(scene, "Wall", &frame.transform(),
                   centre + (alongX ? glm::vec3(0, 0, sign * half) : glm::vec3(sign * half, 0, 0)));
+        wall.SetLayer(frameLayer);
+        fit.blockers[side] = &wall.AddComponent<tf::BoxCollider>();
         fit.walls[side] =
             &Mesh(wall, MeshKind::RoundedCube, color,
                   alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
