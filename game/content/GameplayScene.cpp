@@ -41,6 +41,7 @@
 #include "game/feedback/EmojiParticleSystem.h"
 #include "game/feedback/EmojiPopupPool.h"
 #include "game/feedback/ParticlesAutoDestroy.h"
+#include "game/feedback/PlayerTileMarker.h"
 #include "game/feedback/SoundManager.h"
 #include "game/screens/AnimationButton1.h"
 #include "game/screens/MessagePopup.h"
@@ -223,6 +224,29 @@ HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name
     holder.header = &rotate;
     holder.targetEmoji = &targetRenderer;
     return holder;
+}
+
+// The ring on the player's tile: the skin's colour over a slightly wider dark rim, so it reads on
+// either colour of tile, around the tile's picture.
+PlayerTileMarker& TileMarker(Scene& scene, const SkinCatalog& catalog) {
+    GameObject& o = scene.CreateObject("PlayerTileMarker");
+    GameObject& ring = Child(scene, "Ring", &o.transform());
+    auto flat = [&](const char* name, float height, const glm::vec4& color, float across) -> MeshRenderer& {
+        GameObject& part = Child(scene, name, &ring.transform(), {0.0f, height, 0.0f});
+        part.transform().SetLocalRotation(tf::EulerDegrees({90.0f, 0.0f, 0.0f}));
+        auto& r = Mesh(part, MeshKind::Quad, color, glm::vec3(across));
+        r.material().mainTexture = tf::MakeTexture("ui:ring");
+        r.castShadows = false;
+        return r;
+    };
+    flat("Rim", 0.0f, Rgb(0x1B1B3A, 0.6f), kTileSize * 0.82f);
+    MeshRenderer& tint = flat("Colour", 0.005f, glm::vec4(1.0f), kTileSize * 0.76f);
+    ring.SetActive(false);
+    auto& marker = o.AddComponent<PlayerTileMarker>();
+    marker.ring = &ring;
+    marker.tint = &tint;
+    marker.catalog = &catalog;
+    return marker;
 }
 
 tf::Template BloodTemplate() {
@@ -601,6 +625,8 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     rosterObject.transform().SetPosition({0.0f, kBoardY + 4.0f, -kStep});
     refs.roster = &rosterObject.AddComponent<EnemySpawn>();
     BuildSkins(scene, store, refs, *refs.roster);
+
+    refs.tileMarker = &TileMarker(scene, store.catalog);
 
     BuildScreens(scene, options, store, refs);
     BuildResultScreens(scene, *refs.canvas, store, *refs.ui);
