@@ -1,7 +1,7 @@
 # A scripted windowed run through the screens around a level, from a fresh save: the tutorial
 # level won, the spin wheel's reward claimed through the rewarded ad card, next; level 2 lost by
-# walking off the board, retry; the shop's random unlock, home. Checks the screenshots the game
-# writes itself, then reads the save file with the sqlite3 client.
+# standing on a tile that sinks, retry; the shop's random unlock, home. Checks the screenshots the
+# game writes itself, then reads the save file with the sqlite3 client.
 # Needs -DGAME=<tilefall> -DDIFF=<png_diff> -DSCRIPT=<tests/scripts/screens.txt> -DWORK=<folder>.
 include(${CMAKE_CURRENT_LIST_DIR}/WindowRun.cmake)
 set(SAVE ${WORK}/save)
@@ -37,7 +37,7 @@ if(NOT seeded STREQUAL "1000")
   message(FATAL_ERROR "the first run made no save with a COIN key (COIN reads '${seeded}')")
 endif()
 
-set(shots menu:4 win:12 ad:15 paid:18.5 lose:29.5 shopopen:32.5 unlocked:35 shop:36.5 home:38.5)
+set(shots menu:4 win:12 ad:15 paid:18.5 lose:38.5 shopopen:41.5 unlocked:44 shop:45.5 home:47.5)
 set(shotArgs)
 foreach(shot ${shots})
   string(REPLACE ":" ";" parts ${shot})
@@ -47,7 +47,7 @@ foreach(shot ${shots})
 endforeach()
 execute_process(
   COMMAND ${IN_WINDOW} ${GAME} --data-dir ${SAVE} --seed 1 --window ${W}x${H} --script ${SCRIPT} ${shotArgs}
-          --quit-after 38.6 --verbose
+          --quit-after 47.6 --verbose
   RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/run.log ERROR_FILE ${WORK}/run.log)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tilefall exited with ${rc}; its log is ${WORK}/run.log")
@@ -85,7 +85,7 @@ expect(differ ${WORK}/shop.png ${WORK}/home.png 0.5)
 # - the claim pays when the pointer is in the x4 zone: 360 replace the 90 already paid (1360);
 # - the loss of level 2 and the retry change nothing;
 # - the random unlock of the Common tab costs 999 (361) and makes the drawn skin owned and worn:
-#   with seed 1 the draw among the four locked Common skins is "bubble".
+#   with seed 1 the draw among the four locked Common skins is "sunny".
 function(expect_pref key expected)
   sql("SELECT value FROM prefs WHERE key = '${key}'" value)
   if(NOT value STREQUAL "${expected}")
@@ -99,15 +99,15 @@ expect_pref(MAXLEVEL 2)
 expect_pref(LEVELPROGRESSBOSS 2)
 expect_pref(PROGRESS 20)
 expect_pref(NEXTSKINGET imposter)
-expect_pref(SKINCURRENT bubble)
+expect_pref(SKINCURRENT sunny)
 expect_pref(VFX 1)
 expect_pref(MUSIC 1)
 expect_pref(VIBRATOR 1)
 expect_pref(RATE 0)
 # Owned: the default skin and the unlocked one, nothing else; no last-level marker.
 sql("SELECT group_concat(key || '=' || value, ' ') FROM (SELECT key, value FROM prefs WHERE key LIKE 'SKIN\\_%' ESCAPE '\\' ORDER BY key)" owned)
-if(NOT owned STREQUAL "SKIN_bubble=1 SKIN_stickman=1")
-  message(FATAL_ERROR "save: the owned skins are '${owned}', expected 'SKIN_bubble=1 SKIN_stickman=1'")
+if(NOT owned STREQUAL "SKIN_stickman=1 SKIN_sunny=1")
+  message(FATAL_ERROR "save: the owned skins are '${owned}', expected 'SKIN_stickman=1 SKIN_sunny=1'")
 endif()
 sql("SELECT count(*) FROM prefs WHERE key = '100level'" marker)
 if(NOT marker STREQUAL "0")

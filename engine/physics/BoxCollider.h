@@ -4,7 +4,7 @@
 
 namespace tf {
 
-/// A box collider.
+/// A box collider. Its edges are sharp: a body resting on the box is held up to its very edge.
 class BoxCollider : public Collider {
   public:
     /// A box of edge lengths `size` centred on `center`, local units.

@@ -96,6 +96,9 @@ namespace {
 
 constexpr float kFriction = 0.6f;
 constexpr float kMinExtent = 0.005f;  // world units; smaller shapes are not simulated well
+// Bullet rounds a box's edges by its collision margin; this thin a margin keeps them sharp, so what
+// rests on a box is held right up to its edge and not a few centimetres short of it.
+constexpr float kBoxMargin = 0.002f;  // world units
 
 btVector3 ToBt(const glm::vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -372,7 +375,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& c) {
         case Collider::Shape::Kind::Box: {
             const glm::vec3 half = glm::max(glm::abs(s.size) * scale * 0.5f, glm::vec3(kMinExtent));
             auto box = std::make_unique<btBoxShape>(ToBt(half));
-            box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+            box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
             c.volume = 8.0f * half.x * half.y * half.z;
             shape = std::move(box);
             break;
@@ -575,6 +578,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b) {
     btRigidBody& body = *b.body;
     const RigidBody& rb = *b.component;
     body.setDamping(1.0f - std::exp(-rb.drag()), 1.0f - std::exp(-rb.angularDrag()));
+    body.setFriction(rb.friction());
     if (rb.useGravity() && !b.kinematic) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(world.getGravity());

@@ -55,6 +55,11 @@ void RigidBody::SetAngularDrag(float perSecond) {
     if (world_) world_->BodySettingsChanged(*this);
 }
 
+void RigidBody::SetFriction(float friction) {
+    friction_ = std::max(0.0f, friction);
+    if (world_) world_->BodySettingsChanged(*this);
+}
+
 void RigidBody::SetFreezeRotation(bool freeze) {
     if (freezeRotation_ == freeze) return;
     freezeRotation_ = freeze;

@@ -55,6 +55,10 @@ class RigidBody : public Component {
     /// Angular drag, per second, like `drag` for spinning. >= 0.
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float perSecond);
+    /// Friction of the body's surfaces, 0 (none) and up, 0.6 unless set; a contact uses the product
+    /// of both sides' (static colliders have 0.6).
+    float friction() const { return friction_; }
+    void SetFriction(float friction);
     /// While set, the physics never turns the body (rotation changes only by code).
     bool freezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool freeze);
@@ -104,6 +108,7 @@ class RigidBody : public Component {
     bool freezeRotation_ = false;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
+    float friction_ = 0.6f;
     // Motion given while out of the simulation, applied when the body joins.
     glm::vec3 pendingVelocity_{0.0f};
     glm::vec3 pendingAngularVelocity_{0.0f};

@@ -69,7 +69,12 @@ void RagdollRig::OnEnable() {
 }
 
 void RagdollRig::OnDisable() {
-    if (root) root->SetUseGravity(rootHadGravity_);
+    if (root) {
+        root->SetUseGravity(rootHadGravity_);
+        // The figure gets up standing; with frictionless feet the ragdoll's last motion would
+        // carry it on across the board.
+        root->SetVelocity(glm::vec3(0.0f));
+    }
     restorePending_ = false;
 }
 

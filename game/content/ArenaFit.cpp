@@ -1,23 +1,49 @@
 #include "game/content/ArenaFit.h"
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "game/board/GroundGenerate.h"
+
+namespace {
+/// Thickness of a drawn wall, world units.
+constexpr float kWallThickness = 0.8f;
+/// Gap between the outer tiles' grid cells and a drawn wall's inner face, world units.
+constexpr float kWallGap = 0.2f;
+}  // namespace
 
 void ArenaFit::LateUpdate() {
     GroundGenerate* ground = GroundGenerate::Instance();
     if (!ground || ground->W < 1 || ground->W == fitted_) return;
     fitted_ = ground->W;
     // Walls stand just outside the outer tiles; the board is square.
-    const float half = 0.5f * float(ground->W) * step + 0.6f;
+    const float edge = 0.5f * float(ground->W) * step;  // where the grid of cells ends
+    const float half = edge + kWallGap + 0.5f * kWallThickness;
     const glm::vec3 centre(0.0f, height, centreZ);
     const glm::vec3 offsets[4] = {{0, 0, half}, {0, 0, -half}, {half, 0, 0}, {-half, 0, 0}};
+    // A blocker's inner face lies where the board's grid of cells ends, half a seam outside the
+    // outer tiles: every figure is wider than half a seam, so its centre stops over the outer
+    // tile. Its outer face is the drawn wall's. Measures are local to the wall's object.
+    const float outer = half + 0.5f * kWallThickness;
+    const float thick = outer - edge;
+    const float across = 0.5f * (edge + outer) - half;
+    const float bottom = tileTop - blockBelow - height, top = tileTop + blockAbove - height;
+    const float mid = 0.5f * (bottom + top);
     for (int i = 0; i < 4; ++i) {
-        if (!walls[i]) continue;
-        walls[i]->transform().SetLocalPosition(centre + offsets[i]);
         const bool alongX = i < 2;
-        walls[i]->meshScale =
-            alongX ? glm::vec3(2.0f * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2.0f * half);
+        const float side = i % 2 == 0 ? 1.0f : -1.0f;
+        if (walls[i]) {
+            walls[i]->transform().SetLocalPosition(centre + offsets[i]);
+            walls[i]->meshScale =
+                alongX ? glm::vec3(2.0f * half + kWallThickness, kWallThickness, kWallThickness)
+                       : glm::vec3(kWallThickness, kWallThickness, 2.0f * half);
+        }
+        if (blockers[i]) {
+            blockers[i]->SetCenter(alongX ? glm::vec3(0.0f, mid, side * across)
+                                          : glm::vec3(side * across, mid, 0.0f));
+            blockers[i]->SetSize(alongX ? glm::vec3(2.0f * outer, top - bottom, thick)
+                                        : glm::vec3(thick, top - bottom, 2.0f * outer));
+        }
     }
     if (header) header->SetLocalPosition(centre + glm::vec3(0.0f, 0.3f, half + 1.6f));
 }

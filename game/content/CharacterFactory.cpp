@@ -437,11 +437,14 @@ float CharacterFactory::FigureHeight(const SkinLook& look) {
 int CharacterFactory::ConfigureLayers(tf::PhysicsLayers& layers) {
     const int ragdoll = NamedLayer(layers, kRagdollLayerName, kRagdollLayer);
     const int dead = NamedLayer(layers, kDeadLayerName, kDeadLayer);
+    const int frame = NamedLayer(layers, kFrameLayerName, kFrameLayer);
     // Limbs of one figure pass through each other (no start-up tangles, fewer contacts), and the
     // dead pile up in the death zone without touching.
     layers.IgnoreLayerCollision(ragdoll, ragdoll);
     layers.IgnoreLayerCollision(ragdoll, dead);
     layers.IgnoreLayerCollision(dead, dead);
+    layers.IgnoreLayerCollision(frame, ragdoll);
+    layers.IgnoreLayerCollision(frame, dead);
     return ragdoll;
 }
 
@@ -455,6 +458,7 @@ tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const Ski
         tf::GameObject& root = scene.CreateObject(skin);
         auto& rb = root.AddComponent<tf::RigidBody>(kPlayerMass);
         rb.SetFreezeRotation(true);
+        rb.SetFriction(kRootFriction);
         auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
         auto& mover = root.AddComponent<CharacterMovement>();
@@ -491,6 +495,7 @@ tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const Skin
         root.SetTag("Enemy");
         auto& rb = root.AddComponent<tf::RigidBody>(kRivalMass);
         rb.SetFreezeRotation(true);
+        rb.SetFriction(kRootFriction);
         auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
         auto& enemy = root.AddComponent<EnemyBase>();

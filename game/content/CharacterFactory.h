@@ -52,6 +52,7 @@ class Transform;
 ///                collider on each bone (tagged "Enemy")
 ///       Ragdoll: RagdollRig, RagdollSleeper, the figure with dynamic bones tagged "Enemy", each
 ///                with a RagdollCheckDie; RagdollActive on the Pelvis; inactive
+/// Both root bodies are frictionless (kRootFriction).
 class CharacterFactory {
   public:
     /// Physics layer of the ragdoll bones (this index unless it is taken): collides with the
@@ -63,12 +64,20 @@ class CharacterFactory {
     /// default layer only.
     static constexpr int kDeadLayer = 9;
     static constexpr const char* kDeadLayerName = "Dead";
+    /// Physics layer of the arena frame's walls (this index unless it is taken): they stop the
+    /// living characters, whose bodies are on the default layer, and let ragdolls through, so a
+    /// knocked rival still flies off the board.
+    static constexpr int kFrameLayer = 10;
+    static constexpr const char* kFrameLayerName = "Frame";
 
     /// Mass of the player's root body, kilograms.
     static constexpr float kPlayerMass = 60.0f;
     /// Mass of a rival's root body, kilograms: light, so the player's knock (200 N away and 600 N
     /// up for one physics step) throws the limp rival about a tile's length.
     static constexpr float kRivalMass = 2.5f;
+    /// Friction of the root bodies: none. A figure is held up only while its centre is over a
+    /// tile; at an edge or in a seam it slides off instead of clinging on by its round bottom.
+    static constexpr float kRootFriction = 0.0f;
     /// Running speeds, world units per second.
     static constexpr float kPlayerSpeed = 4.5f;
     static constexpr float kRivalSpeed = 3.5f;
@@ -80,8 +89,8 @@ class CharacterFactory {
     /// The animated figure alone (root "Figure" with Animator and StickFigurePose), for previews.
     static tf::Template FigureTemplate(const SkinLook& look);
 
-    /// Names the "Ragdoll" and "Dead" layers (unless named already; a taken preferred index gives
-    /// way to the next free one) and sets which layers they meet; returns the "Ragdoll" layer.
+    /// Names the "Ragdoll", "Dead" and "Frame" layers (unless named already; a taken preferred index
+    /// gives way to the next free one) and sets which layers they meet; returns the "Ragdoll" layer.
     /// Every character template calls it on the scene's physics world; calling again changes
     /// nothing.
     static int ConfigureLayers(tf::PhysicsLayers& layers);

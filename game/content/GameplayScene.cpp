@@ -43,6 +43,7 @@
 #include "game/feedback/EmojiParticleSystem.h"
 #include "game/feedback/EmojiPopupPool.h"
 #include "game/feedback/ParticlesAutoDestroy.h"
+#include "game/feedback/PlayerTileMarker.h"
 #include "game/feedback/SoundManager.h"
 #include "game/screens/AnimationButton1.h"
 #include "game/screens/MessagePopup.h"
@@ -67,6 +68,8 @@ constexpr float kTileSize = 1.8f;
 constexpr float kTilePadding = 0.2f;
 constexpr float kStep = kTileSize + kTilePadding;
 constexpr float kBoardY = -0.25f;
+// The tiles sit a quarter step below the board generator; their top faces are at this height.
+constexpr float kTileTop = kBoardY - 0.25f * kStep + 0.5f * kTileSize;
 // Sinks a tile its 7 units in about 1.2 s, well inside the 3 s the tiles stay down.
 constexpr float kTileSpeed = 6.0f;
 // The abyss: the death zone's top lies below a sunken tile's bottom (about -8.7).
@@ -203,12 +206,18 @@ HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name
     fit.step = kStep;
     fit.centreZ = centre.z;
     fit.height = centre.y;
+    fit.tileTop = kTileTop;
+    // The walls stop whoever walks into them; ragdolls pass (see CharacterFactory's layers).
+    const int frameLayer =
+        scene.System<tf::PhysicsWorld>().layers().NameToLayer(CharacterFactory::kFrameLayerName);
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side < 2;
         const float sign = side % 2 == 0 ? 1.0f : -1.0f;
         GameObject& wall =
             Child(scene, "Wall", &frame.transform(),
                   centre + (alongX ? glm::vec3(0, 0, sign * half) : glm::vec3(sign * half, 0, 0)));
+        wall.SetLayer(frameLayer);
+        fit.blockers[side] = &wall.AddComponent<tf::BoxCollider>();
         fit.walls[side] =
             &Mesh(wall, MeshKind::RoundedCube, color,
                   alongX ? glm::vec3(2 * half + 0.8f, 0.8f, 0.8f) : glm::vec3(0.8f, 0.8f, 2 * half));
@@ -239,6 +248,29 @@ HoldBoarder& ArenaFrame(Scene& scene, Transform* parent, const std::string& name
     holder.header = &rotate;
     holder.targetEmoji = &targetRenderer;
     return holder;
+}
+
+// The ring on the player's tile: the skin's colour over a slightly wider dark rim, so it reads on
+// either colour of tile, around the tile's picture.
+PlayerTileMarker& TileMarker(Scene& scene, const SkinCatalog& catalog) {
+    GameObject& o = scene.CreateObject("PlayerTileMarker");
+    GameObject& ring = Child(scene, "Ring", &o.transform());
+    auto flat = [&](const char* name, float height, const glm::vec4& color, float across) -> MeshRenderer& {
+        GameObject& part = Child(scene, name, &ring.transform(), {0.0f, height, 0.0f});
+        part.transform().SetLocalRotation(tf::EulerDegrees({90.0f, 0.0f, 0.0f}));
+        auto& r = Mesh(part, MeshKind::Quad, color, glm::vec3(across));
+        r.material().mainTexture = tf::MakeTexture("ui:ring");
+        r.castShadows = false;
+        return r;
+    };
+    flat("Rim", 0.0f, Rgb(0x1B1B3A, 0.6f), kTileSize * 0.82f);
+    MeshRenderer& tint = flat("Colour", 0.005f, glm::vec4(1.0f), kTileSize * 0.76f);
+    ring.SetActive(false);
+    auto& marker = o.AddComponent<PlayerTileMarker>();
+    marker.ring = &ring;
+    marker.tint = &tint;
+    marker.catalog = &catalog;
+    return marker;
 }
 
 tf::Template BloodTemplate() {
@@ -646,6 +678,8 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     rosterObject.transform().SetPosition({0.0f, kBoardY + 4.0f, -kStep});
     refs.roster = &rosterObject.AddComponent<EnemySpawn>();
     BuildSkins(scene, store, refs, *refs.roster);
+
+    refs.tileMarker = &TileMarker(scene, store.catalog);
 
     BuildScreens(scene, options, store, refs);
     BuildResultScreens(scene, *refs.canvas, store, *refs.ui);

@@ -17,6 +17,7 @@ class GroundGenerate;
 class Joystick;
 class LevelManager;
 class MessageUI;
+class PlayerTileMarker;
 class SkinManager;
 class SoundManager;
 class UiController;
@@ -46,6 +47,7 @@ struct GameplayRefs {
     SkinManager* skins = nullptr;
     tf::Collider* deathZone = nullptr;
     ContentStore* store = nullptr;
+    PlayerTileMarker* tileMarker = nullptr;
 };
 
 /// Builds the "Gameplay" scene: every object, template and value the game's components expect

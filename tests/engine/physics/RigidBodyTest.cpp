@@ -177,3 +177,42 @@ TEST_F(RigidBodyTest, DragSlowsTheBodyExponentially) {
     Run(1.0f);
     EXPECT_NEAR(rb.velocity().x, 10.0f * std::exp(-2.0f), 0.05f);
 }
+
+struct EdgeCase {
+    const char* name;
+    float friction;
+    /// The capsule's axis past the box's edge (negative: inside it), world units.
+    float past;
+    bool holds;
+};
+
+class EdgeFooting : public PhysicsScene, public ::testing::WithParamInterface<EdgeCase> {};
+
+// An upright capsule that cannot turn, its round bottom at a box's edge: without friction it
+// stands exactly as far as the box reaches and slides off past that; friction lets it cling on.
+TEST_P(EdgeFooting, ARotationFrozenCapsuleStandsWhereItsAxisIsOverTheBox) {
+    const EdgeCase& c = GetParam();
+    Box("block", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(2.0f, 1.0f, 2.0f));
+    GameObject& capsule = scene.CreateObject("capsule");
+    capsule.transform().SetPosition(glm::vec3(1.0f + c.past, 0.001f, 0.0f));
+    RigidBody& rb = capsule.AddComponent<RigidBody>(60.0f);
+    rb.SetFreezeRotation(true);
+    rb.SetFriction(c.friction);
+    capsule.AddComponent<CapsuleCollider>(0.2f, 1.6f, 1, glm::vec3(0.0f, 0.8f, 0.0f));
+    Run(1.5f);
+    const glm::vec3 at = capsule.transform().position();
+    if (c.holds) {
+        EXPECT_NEAR(at.x, 1.0f + c.past, 0.002f);
+        EXPECT_NEAR(at.y, 0.0f, 0.01f);
+    } else {
+        EXPECT_LT(at.y, -1.0f) << "still at " << at.x << ", " << at.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EdgeFooting,
+                         ::testing::Values(EdgeCase{"FrictionlessWellInside", 0.0f, -0.1f, true},
+                                           EdgeCase{"FrictionlessJustInside", 0.0f, -0.01f, true},
+                                           EdgeCase{"FrictionlessJustPast", 0.0f, 0.01f, false},
+                                           EdgeCase{"FrictionlessPast", 0.0f, 0.05f, false},
+                                           EdgeCase{"WithFrictionPast", 0.6f, 0.05f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -465,18 +465,21 @@ TEST_F(FigureLookTest, EveryAccessoryAddsItsOwnMeshesInBothCopies) {
         << "an unknown accessory draws as none";
 }
 
-TEST(CharacterLayersTest, RagdollsMeetTheWorldButNotEachOtherAndKeepLayersTheSceneNamed) {
+TEST(CharacterLayersTest, RagdollsMeetTheWorldButNotEachOtherNorTheFrameAndKeepLayersTheSceneNamed) {
     tf::PhysicsLayers fresh;
     const int ragdoll = CharacterFactory::ConfigureLayers(fresh);
     EXPECT_EQ(ragdoll, CharacterFactory::kRagdollLayer);
     const int dead = fresh.NameToLayer("Dead");
     EXPECT_EQ(dead, CharacterFactory::kDeadLayer);
+    const int frame = fresh.NameToLayer("Frame");
+    EXPECT_EQ(frame, CharacterFactory::kFrameLayer);
     struct Pair {
         int a, b;
         bool collide;
     };
     for (const Pair& p : {Pair{ragdoll, 0, true}, Pair{dead, 0, true}, Pair{ragdoll, ragdoll, false},
-                          Pair{ragdoll, dead, false}, Pair{dead, dead, false}})
+                          Pair{ragdoll, dead, false}, Pair{dead, dead, false}, Pair{frame, 0, true},
+                          Pair{frame, ragdoll, false}, Pair{frame, dead, false}})
         EXPECT_EQ(fresh.Collides(p.a, p.b), p.collide) << p.a << " with " << p.b;
     const uint64_t version = fresh.matrixVersion();
     EXPECT_EQ(CharacterFactory::ConfigureLayers(fresh), ragdoll);

@@ -37,4 +37,5 @@ TEST_F(KnockScenario, RunningIntoARivalKnocksItOverForTwoSeconds) {
     EXPECT_FALSE(rival.ragdollObject->activeSelf());
     EXPECT_FALSE(rival.isDead);
     EXPECT_EQ(Vibrator::count, 1);
+    EXPECT_LT(glm::length(Flat(rival.rbd->velocity())), 1e-3f) << "it gets up standing, not sliding";
 }
