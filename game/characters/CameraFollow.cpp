@@ -7,7 +7,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Shortcuts.h"
+#include "game/board/HoldBoarder.h"
+#include "game/board/LevelManager.h"
 #include "game/characters/CharacterMovement.h"
+#include "game/characters/ViewFit.h"
 #include "game/core/GameManager.h"
 
 namespace {
@@ -27,6 +30,17 @@ constexpr float kLoseUp = 5.0f;
 CharacterMovement* Player() {
     GameManager* gm = GameManager::Instance();
     return gm ? gm->mainCurrentCharacter : nullptr;
+}
+
+GameState State() {
+    const GameManager* gm = GameManager::Instance();
+    return gm ? gm->state : GameState::WAIT;
+}
+
+// From the tap to play until the level is won or lost: the pauses, the countdowns, the sinks.
+bool RoundInPlay() {
+    const GameState state = State();
+    return state == GameState::FREE || state == GameState::COUNTDOWN || state == GameState::RESET;
 }
 
 }  // namespace
@@ -86,11 +100,24 @@ void CameraFollow::LoseCam() {
     if (tf::Camera* camera = tf::Camera::main()) tf::DoFieldOfView(*camera, kLoseFov, kLoseSeconds);
 }
 
+glm::vec3 CameraFollow::KeepArenaInView(const glm::vec3& goal) const {
+    const tf::Camera* camera = tf::Camera::main();
+    const LevelManager* levels = LevelManager::Instance();
+    const HoldBoarder* frame = levels ? levels->currentHoldBoarder : nullptr;
+    if (!camera || !frame || frame->outline.empty()) return goal;
+    // Fitted for the view the widening ends on; the camera may sit off the rig's own place.
+    const glm::vec3 cameraOffset = camera->transform().position() - transform().position();
+    const ViewFit fit(frame->outline, camera->transform().rotation(), kPlayFov, camera->aspect,
+                      ViewFit::Band{playClearTop, playClearBottom, playClearSide}, camera->nearClipPlane);
+    return fit.Keep(goal + cameraOffset) - cameraOffset;
+}
+
 void CameraFollow::LateUpdate() {
     if (!isFollow) return;
     CharacterMovement* player = Player();
     if (!player) return;
-    const glm::vec3 goal = player->transform().position() + Offset;
+    glm::vec3 goal = player->transform().position() + Offset;
+    if (RoundInPlay()) goal = KeepArenaInView(goal);
     const glm::vec3 next =
         SmoothDamp(transform().position(), goal, velocity, SmoothTime, scene().clock().deltaTime());
     if (camTransform) camTransform->SetPosition(next);

@@ -9,7 +9,8 @@ class Transform;
 }
 
 /// The camera rig: follows the player with smoothing and plays the field-of-view moves of the
-/// menu, the start of play and a loss.
+/// menu, the start of play and a loss. While a round is played it keeps the whole arena in view
+/// between the caption above and the banner below.
 class CameraFollow : public Singleton<CameraFollow> {
   public:
     /// The node whose position the follow writes.
@@ -18,6 +19,15 @@ class CameraFollow : public Singleton<CameraFollow> {
     glm::vec3 Offset{0.0f, 14.0f, -11.0f};
     /// Smoothing time of the follow, seconds.
     float SmoothTime = 0.3f;
+    /// While a round is played the arena stays inside the screen less these bands: the share of
+    /// the screen's height kept clear above it for the level caption (which ends 17.4 % down the
+    /// 1920-pixel canvas), 0..1.
+    float playClearTop = 0.18f;
+    /// The share of the height kept clear below it for the banner (the lowest 7.3 %) and a thumb
+    /// on the joystick under the board, 0..1.
+    float playClearBottom = 0.12f;
+    /// The share of the width kept clear at either side, 0..1.
+    float playClearSide = 0.02f;
 
     void MenuCamera();
     void AnimationStartCam();
@@ -31,6 +41,8 @@ class CameraFollow : public Singleton<CameraFollow> {
 
   private:
     void StopCameraTweens();
+    /// The follow's goal moved the least along and across the view that keeps the arena in view.
+    glm::vec3 KeepArenaInView(const glm::vec3& goal) const;
     glm::vec3 velocity{0.0f};
     bool isFollow = true;
 };

@@ -8,9 +8,10 @@ namespace tf {
 class MeshRenderer;
 class Transform;
 }  // namespace tf
+class GroundGenerate;
 
 /// Fits an arena frame's walls and header around the board the generator holds, so a 3 x 3 board
-/// is framed as snugly as a 6 x 6 one.
+/// is framed as snugly as a 6 x 6 one, and gives the frame's HoldBoarder the outline of it all.
 class ArenaFit : public tf::Component {
   public:
     /// The walls at +z, -z, +x and -x of the board's centre, and the header on its post.
@@ -25,5 +26,6 @@ class ArenaFit : public tf::Component {
     void LateUpdate() override;
 
   private:
+    void Outline(const GroundGenerate& ground);
     int fitted_ = -1;
 };

@@ -100,7 +100,9 @@ class ScenarioTest : public testing::Test {
         Utils::set_pLevel(level);
 
         scene = std::make_unique<tf::Scene>("Gameplay");
-        refs = BuildGameplayScene(*scene, GameplayOptions{});
+        GameplayOptions options;
+        options.screenSize = screenSize;
+        refs = BuildGameplayScene(*scene, options);
     }
 
     /// Ends the run: scene, services and save folder go; the game-wide statics are left clean.
@@ -342,6 +344,8 @@ class ScenarioTest : public testing::Test {
         return glm::distance(Flat(a), Flat(b));
     }
 
+    /// The screen the scene is built for, pixels; set before `Launch`.
+    glm::vec2 screenSize{1080.0f, 1920.0f};
     std::filesystem::path folder;
     double engineSeconds = 0.0;  // the services' pacing clock
     std::unique_ptr<MasterControl> services;
