@@ -1,6 +1,7 @@
 #include "game/characters/CameraFollow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -76,6 +77,7 @@ void CameraFollow::StopCameraTweens() {
 void CameraFollow::MenuCamera() {
     StopCameraTweens();
     isFollow = true;
+    lookLeft_ = 0.0f;
     if (tf::Camera* camera = tf::Camera::main()) tf::DoFieldOfView(*camera, kMenuFov, kMenuSeconds);
 }
 
@@ -91,6 +93,9 @@ void CameraFollow::AnimationStartCam() {
 void CameraFollow::LoseCam() {
     StopCameraTweens();
     isFollow = false;
+    // The pull-back takes the rig from wherever it is, a look at a fall included.
+    lookLeft_ = 0.0f;
+    lookApplied_ = glm::vec3(0.0f);
     CharacterMovement* player = Player();
     if (!player) return;
     const glm::vec3 forward(0.0f, 0.0f, 1.0f);
@@ -98,6 +103,33 @@ void CameraFollow::LoseCam() {
     tf::DoMove(transform(), player->transform().position() - forward * kLoseBack + up * kLoseUp,
                kLoseSeconds);
     if (tf::Camera* camera = tf::Camera::main()) tf::DoFieldOfView(*camera, kLoseFov, kLoseSeconds);
+}
+
+void CameraFollow::ShowFall(const glm::vec3& where) {
+    if (!isFollow || lookLeft_ > 0.0f || fallLookSeconds <= 0.0f || State() == GameState::COUNTDOWN) return;
+    const tf::Camera* camera = tf::Camera::main();
+    if (!camera) return;
+    // Across the view only: the camera pans towards the fall, it does not dive after it.
+    const glm::vec3 forward = camera->transform().forward();
+    const glm::vec3 toFall = where - camera->transform().position();
+    glm::vec3 move = (toFall - forward * glm::dot(toFall, forward)) * fallLookShare;
+    const float length = glm::length(move);
+    if (length > fallLookReach) move *= fallLookReach / length;
+    lookMove_ = move;
+    lookLeft_ = fallLookSeconds;
+}
+
+glm::vec3 CameraFollow::FallLook(float deltaTime) {
+    // A countdown cuts the look short: what the round asks is on the board.
+    if (lookLeft_ <= 0.0f || State() == GameState::COUNTDOWN) {
+        lookLeft_ = 0.0f;
+        return glm::vec3(0.0f);
+    }
+    lookLeft_ = std::max(0.0f, lookLeft_ - deltaTime);
+    if (lookLeft_ <= 0.0f) return glm::vec3(0.0f);
+    // Out and back in one swell.
+    const float through = 1.0f - lookLeft_ / fallLookSeconds;
+    return lookMove_ * std::sin(3.14159265f * through);
 }
 
 glm::vec3 CameraFollow::KeepArenaInView(const glm::vec3& goal) const {
@@ -118,7 +150,10 @@ void CameraFollow::LateUpdate() {
     if (!player) return;
     glm::vec3 goal = player->transform().position() + Offset;
     if (RoundInPlay()) goal = KeepArenaInView(goal);
-    const glm::vec3 next =
-        SmoothDamp(transform().position(), goal, velocity, SmoothTime, scene().clock().deltaTime());
-    if (camTransform) camTransform->SetPosition(next);
+    const float deltaTime = scene().clock().deltaTime();
+    // The follow smooths the rig's own place less what the look at a fall added to it.
+    const glm::vec3 from = transform().position() - lookApplied_;
+    const glm::vec3 next = SmoothDamp(from, goal, velocity, SmoothTime, deltaTime);
+    lookApplied_ = FallLook(deltaTime);
+    if (camTransform) camTransform->SetPosition(next + lookApplied_);
 }

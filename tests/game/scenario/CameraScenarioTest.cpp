@@ -1,5 +1,5 @@
 // What the camera shows while a level is played: the whole arena in every countdown at every
-// portrait screen.
+// portrait screen, and a short look at a rival the player knocked to its death.
 #include <array>
 #include <cstdio>
 
@@ -117,5 +117,101 @@ TEST_F(CameraScenario, EveryCountdownShowsTheWholeArenaInsideTheRoomTheHudLeaves
             }
         }
         CheckEveryFrameOfTheCountdown(when);
+    }
+}
+
+namespace {
+
+class FallLookScenario : public CameraScenario {
+  protected:
+    glm::vec3 Rig() const { return refs.cameraRig->transform().position(); }
+
+    /// How far the camera may still drift once it has come to rest, world units.
+    static constexpr float kAtRest = 0.01f;
+
+    /// Runs into the rival until it is knocked over, lifts the finger and waits for the player and
+    /// the camera to come to rest (within a ten-thousandth of a unit a frame) while the rival is
+    /// still down.
+    void KnockOverAndSettle(EnemyBase& rival, GameState during) {
+        SteerInto(rival);
+        ASSERT_TRUE(RunUntil([&] { return rival.isKnocked(); }, 4.0f));
+        Release();
+        glm::vec3 last = Rig();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const bool still = glm::distance(Rig(), last) < 1e-4f;
+                last = Rig();
+                return still;
+            },
+            1.8f))
+            << "the camera does not come to rest";
+        ASSERT_TRUE(rival.isKnocked()) << "the rival got up before it could be dropped";
+        ASSERT_EQ(Game().state, during);
+    }
+
+    /// Puts every body of the rival just above the death zone beside the board, as a throw off its
+    /// edge would, and steps until it dies there; returns where it died.
+    glm::vec3 DropIntoTheVoid(EnemyBase& rival) {
+        const glm::vec3 from = rival.transform().position();
+        const float edge = 0.5f * float(Ground().W) * Ground().step() + 3.0f;
+        const glm::vec3 to(edge, refs.deathZone->transform().position().y + 5.0f, from.z);
+        for (tf::RigidBody* body : rival.GetComponentsInChildren<tf::RigidBody>(true))
+            body->SetPosition(body->position() + (to - from));
+        EXPECT_TRUE(RunUntil([&] { return rival.isDead; }, 0.5f))
+            << "the rival did not die in the death zone";
+        return rival.transform().position();
+    }
+};
+
+}  // namespace
+
+TEST_F(FallLookScenario, AKnockedRivalsDeathOutsideACountdownTurnsTheViewTowardsItForAtMostAMoment) {
+    // Two rivals: one death does not win the level, so the view has nothing else to do.
+    Launch(6, 7);
+    Press();
+    HoldStill();
+    // The player lands on the board first.
+    RunFor(1.0f);
+    EnemyBase& rival = *Rivals().at(0);
+    KnockOverAndSettle(rival, GameState::FREE);
+    if (HasFatalFailure()) return;
+    const glm::vec3 rest = Rig();
+    const glm::vec3 forward = refs.camera->transform().forward();
+    const glm::vec3 died = DropIntoTheVoid(rival);
+    ASSERT_EQ(Game().state, GameState::FREE);
+    ASSERT_FALSE(Rivals().at(1)->isDead);
+    const float diedAt = Now();
+    glm::vec3 toFall = died - refs.camera->transform().position();
+    toFall -= forward * glm::dot(toFall, forward);
+    const glm::vec3 across = glm::normalize(toFall);
+
+    float furthest = 0.0f, lastAway = diedAt;
+    while (Now() - diedAt < 1.5f) {
+        const glm::vec3 moved = Rig() - rest;
+        EXPECT_GE(glm::dot(moved, across), -1e-4f) << "the view moves away from the fall";
+        furthest = std::max(furthest, glm::dot(moved, across));
+        if (glm::length(moved) > kAtRest) lastAway = Now();
+        Frame();
+    }
+    EXPECT_GT(furthest, 1.0f) << "the view does not go towards the fall";
+    EXPECT_LE(lastAway - diedAt, 0.6f + 1e-4f) << "the view stays away too long";
+    EXPECT_LT(glm::distance(Rig(), rest), kAtRest) << "the view is not back where it was";
+}
+
+TEST_F(FallLookScenario, AKnockedRivalsDeathDuringACountdownLeavesTheViewOnTheBoard) {
+    Launch(6, 7);
+    Press();
+    HoldStill();
+    ASSERT_TRUE(RunUntil([&] { return TargetOnFrame(); }, 8.0f));
+    EnemyBase& rival = *Rivals().at(0);
+    KnockOverAndSettle(rival, GameState::COUNTDOWN);
+    if (HasFatalFailure()) return;
+    const glm::vec3 rest = Rig();
+    DropIntoTheVoid(rival);
+    ASSERT_EQ(Game().state, GameState::COUNTDOWN);
+    EXPECT_FALSE(refs.cameraRig->lookingAtFall());
+    for (int i = 0; i < 60 && Game().state == GameState::COUNTDOWN; ++i) {
+        EXPECT_LT(glm::distance(Rig(), rest), kAtRest) << "the view left the board during the countdown";
+        Frame();
     }
 }
