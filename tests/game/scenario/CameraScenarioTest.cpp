@@ -83,9 +83,7 @@ struct FramingCase {
     int side;
 };
 
-}  // namespace
-
-TEST_F(CameraScenario, EveryCountdownShowsTheWholeArenaInsideTheRoomTheHudLeaves) {
+std::vector<FramingCase> FramingCases() {
     const glm::vec2 screens[] = {{540, 960}, {720, 1280}, {1080, 1920}, {1080, 2400}};
     std::vector<FramingCase> cases;
     for (int level : {2, 60})
@@ -96,29 +94,40 @@ TEST_F(CameraScenario, EveryCountdownShowsTheWholeArenaInsideTheRoomTheHudLeaves
     for (int level : {12, 30})
         for (const glm::vec2& screen : {screens[0], screens[3]})
             cases.push_back({level, screen, 1});
-    for (const FramingCase& c : cases) {
-        char when[96];
-        std::snprintf(when, sizeof when, "level %d at %dx%d, %s", c.level, int(c.screen.x), int(c.screen.y),
-                      c.side < 0    ? "the player in the middle"
-                      : c.side == 0 ? "the player on the left"
-                                    : "the player on the right");
-        SCOPED_TRACE(when);
-        screenSize = c.screen;
-        Launch(c.level, 7);
-        Press(StickPoint());
-        HoldStill();
-        if (c.side >= 0) {
-            const int w = Ground().W;
-            CubeObject* edge = TileAt(w / 2, c.side == 0 ? 0 : w - 1);
-            ASSERT_NE(edge, nullptr);
-            if (!ReachTile(*edge, 4.0f) || Game().state != GameState::FREE) {
-                ADD_FAILURE() << when << ": the player did not reach the side column before the countdown";
-                continue;
-            }
-        }
-        CheckEveryFrameOfTheCountdown(when);
-    }
+    return cases;
 }
+
+std::string FramingName(const testing::TestParamInfo<FramingCase>& info) {
+    const FramingCase& c = info.param;
+    const char* side = c.side < 0 ? "Middle" : c.side == 0 ? "Left" : "Right";
+    return "Level" + std::to_string(c.level) + "At" + std::to_string(int(c.screen.x)) + "x" +
+           std::to_string(int(c.screen.y)) + side;
+}
+
+// One level on one screen, the player in the middle or on a side column: each its own test, so
+// they run side by side.
+class CameraFraming : public CameraScenario, public testing::WithParamInterface<FramingCase> {};
+
+}  // namespace
+
+TEST_P(CameraFraming, EveryCountdownShowsTheWholeArenaInsideTheRoomTheHudLeaves) {
+    const FramingCase& c = GetParam();
+    const std::string when = FramingName(testing::TestParamInfo<FramingCase>(c, 0));
+    screenSize = c.screen;
+    Launch(c.level, 7);
+    Press(StickPoint());
+    HoldStill();
+    if (c.side >= 0) {
+        const int w = Ground().W;
+        CubeObject* edge = TileAt(w / 2, c.side == 0 ? 0 : w - 1);
+        ASSERT_NE(edge, nullptr);
+        ASSERT_TRUE(ReachTile(*edge, 4.0f)) << "the player did not reach the side column";
+        ASSERT_EQ(Game().state, GameState::FREE) << "the countdown began before the player was on the side";
+    }
+    CheckEveryFrameOfTheCountdown(when);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CameraFraming, testing::ValuesIn(FramingCases()), FramingName);
 
 namespace {
 
