@@ -160,11 +160,13 @@ void GameProgram::Impl::MakeSkinPictures() {
 void GameProgram::Impl::BuildScenes() {
     scenes = std::make_unique<tf::SceneManager>();
     tf::Window& shown = *window;
-    scenes->Register(
-        "Loading", [&shown](tf::Scene& scene) { BuildLoadingScene(scene, glm::vec2(shown.drawableSize())); });
+    // The scenes are built for the part of the window the game is drawn in.
+    scenes->Register("Loading", [&shown](tf::Scene& scene) {
+        BuildLoadingScene(scene, glm::vec2(tf::App::GameArea(shown.drawableSize()).size));
+    });
     scenes->Register("Gameplay", [&shown](tf::Scene& scene) {
         GameplayOptions gameplay;
-        gameplay.screenSize = glm::vec2(shown.drawableSize());
+        gameplay.screenSize = glm::vec2(tf::App::GameArea(shown.drawableSize()).size);
         BuildGameplayScene(scene, gameplay);
     });
     input = std::make_unique<tf::InputRouter>();

@@ -19,11 +19,16 @@ namespace tf {
 App::App(Window& window, Renderer& renderer, SceneManager& scenes, InputRouter& input, Options options)
     : window_(window), renderer_(renderer), scenes_(scenes), input_(input), options_(options) {}
 
+Viewport App::GameArea(glm::ivec2 drawable) {
+    return Viewport::Column(drawable, platform::WidestGameAspect());
+}
+
 void App::ApplyScreen(Scene& scene, bool everything) {
     const glm::ivec2 drawable = window_.drawableSize();
-    input_.SetSizes(window_.size(), drawable);
-    if (!everything || drawable.x <= 0 || drawable.y <= 0) return;
-    const glm::vec2 size(drawable);
+    area_ = GameArea(drawable);
+    input_.SetSizes(window_.size(), drawable, area_);
+    if (!everything || area_.size.x <= 0 || area_.size.y <= 0) return;
+    const glm::vec2 size(area_.size);
     for (Canvas* canvas : scene.FindAll<Canvas>(true))
         if (canvas->isRootCanvas() && canvas->screenSize() != size) canvas->SetScreenSize(size);
     // A camera drawing into a picture keeps that picture's shape.
@@ -177,7 +182,7 @@ bool App::Frame() {
 
     Scene* scene = scenes_.currentScene();
     if (!scene) return false;
-    renderer_.Render(*scene, drawable);
+    renderer_.Render(*scene, drawable, area_);
     if (afterRender) afterRender(gameSeconds_);
     if (options_.measureFrames) {
         renderer_.Finish();

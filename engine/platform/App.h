@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/render/Viewport.h"
+
 union SDL_Event;
 
 namespace tf {
@@ -71,6 +73,11 @@ class App {
     /// True while the game is paused because the window is in the background.
     bool paused() const { return paused_; }
     void SetPaused(bool paused);
+    /// The part of a drawable of this size that the game is drawn in, and whose size its canvases
+    /// and cameras are given: the whole drawable, or the platform's portrait column of a wide one.
+    static Viewport GameArea(glm::ivec2 drawable);
+    /// The game's area in the window now.
+    const Viewport& area() const { return area_; }
     /// Per frame update+render milliseconds of the current scene, when measured.
     const std::vector<float>& frameTimes() const { return frameTimes_; }
     /// Wall time at which the first frame was shown.
@@ -94,6 +101,7 @@ class App {
     Scene* pausedScene_ = nullptr;
     Scene* lastScene_ = nullptr;
     glm::ivec2 lastDrawable_{0};
+    Viewport area_;
     double gameSeconds_ = 0.0;
     double accumulator_ = 0.0;
     long frames_ = 0;

@@ -20,8 +20,13 @@ void InputRouter::SetScene(Scene* scene) {
 }
 
 void InputRouter::SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    SetSizes(windowSize, drawableSize, Viewport::Whole(drawableSize));
+}
+
+void InputRouter::SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize, const Viewport& area) {
     windowSize_ = glm::max(glm::vec2(windowSize), glm::vec2(1.0f));
     drawableSize_ = glm::max(glm::vec2(drawableSize), glm::vec2(1.0f));
+    areaOrigin_ = glm::vec2(area.origin);
 }
 
 UiInput* InputRouter::Ui() const {
@@ -31,11 +36,11 @@ UiInput* InputRouter::Ui() const {
 glm::vec2 InputRouter::WindowToScreen(glm::vec2 windowPosition) const {
     const glm::vec2 scale = drawableSize_ / windowSize_;
     const glm::vec2 p = (windowPosition + 0.5f) * scale;
-    return {p.x, drawableSize_.y - p.y};
+    return glm::vec2(p.x, drawableSize_.y - p.y) - areaOrigin_;
 }
 
 glm::vec2 InputRouter::TouchToScreen(glm::vec2 normalized) const {
-    return {normalized.x * drawableSize_.x, (1.0f - normalized.y) * drawableSize_.y};
+    return glm::vec2(normalized.x * drawableSize_.x, (1.0f - normalized.y) * drawableSize_.y) - areaOrigin_;
 }
 
 glm::ivec2 InputRouter::steering() const {

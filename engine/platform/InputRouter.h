@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "engine/render/Viewport.h"
+
 union SDL_Event;
 
 namespace tf {
@@ -20,7 +22,8 @@ class UiInput;
 /// screens. SDL mirrors each path into the other (touches make mouse events marked
 /// SDL_TOUCH_MOUSEID, and with a hint the mouse makes touches marked SDL_MOUSE_TOUCHID); the
 /// mirrored events are ignored so every contact counts once. Window positions (top-left origin,
-/// screen coordinates) become UI screen pixels (bottom-left origin, y up, drawable pixels).
+/// screen coordinates) become UI screen pixels (drawable pixels, y up, from the bottom-left corner
+/// of the area the game is drawn in; a position on the bars beside it falls outside the UI).
 ///
 /// The keyboard is a desktop extra. Arrows and WASD steer through the on-screen joystick: a
 /// virtual finger goes down at the joystick's point and is dragged towards the held direction,
@@ -45,8 +48,10 @@ class InputRouter {
     /// the keyboard's finger.
     void SetScene(Scene* scene);
     Scene* scene() const { return scene_; }
-    /// The window's size in screen coordinates and its drawable size in pixels.
+    /// The window's size in screen coordinates and its drawable size in pixels; the game is drawn
+    /// on the whole drawable, or on `area` of it.
     void SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize);
+    void SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize, const Viewport& area);
     void SetStickLocator(StickLocator locator) { stickLocator_ = std::move(locator); }
     /// Called on Escape or Back.
     void SetBackHandler(std::function<void()> handler) { onBack_ = std::move(handler); }
@@ -55,7 +60,7 @@ class InputRouter {
     bool HandleEvent(const SDL_Event& event);
 
     /// A window position (top-left origin, screen coordinates) as UI screen pixels (bottom-left
-    /// origin), at the pixel's centre.
+    /// origin of the game's area), at the pixel's centre.
     glm::vec2 WindowToScreen(glm::vec2 windowPosition) const;
     /// A touch position (0..1 of the window, top-left origin) as UI screen pixels.
     glm::vec2 TouchToScreen(glm::vec2 normalized) const;
@@ -75,6 +80,7 @@ class InputRouter {
     Scene* scene_ = nullptr;
     glm::vec2 windowSize_{1.0f};
     glm::vec2 drawableSize_{1.0f};
+    glm::vec2 areaOrigin_{0.0f};
     StickLocator stickLocator_;
     std::function<void()> onBack_;
     std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id

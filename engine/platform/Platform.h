@@ -33,6 +33,11 @@ bool HasThreads();
 /// page sizes the canvas itself (`BeginFrame`), so there SDL does not resize it.
 std::uint32_t WindowFlags(std::uint32_t asked);
 
+/// The widest shape the game is drawn in, width over height: a wider window shows the game in a
+/// portrait column of this shape in its middle, with plain bars beside it. 0 draws on the whole
+/// window (where the page keeps the canvas portrait itself).
+float WidestGameAspect();
+
 /// Called at the start of every frame, before the scene is fitted to the window: the platform
 /// follows what may have changed outside the game (the page's canvas size at the screen's pixel
 /// density, the network's state).

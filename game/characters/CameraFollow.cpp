@@ -1,13 +1,17 @@
 #include "game/characters/CameraFollow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Shortcuts.h"
+#include "game/board/HoldBoarder.h"
+#include "game/board/LevelManager.h"
 #include "game/characters/CharacterMovement.h"
+#include "game/characters/ViewFit.h"
 #include "game/core/GameManager.h"
 
 namespace {
@@ -27,6 +31,17 @@ constexpr float kLoseUp = 5.0f;
 CharacterMovement* Player() {
     GameManager* gm = GameManager::Instance();
     return gm ? gm->mainCurrentCharacter : nullptr;
+}
+
+GameState State() {
+    const GameManager* gm = GameManager::Instance();
+    return gm ? gm->state : GameState::WAIT;
+}
+
+// From the tap to play until the level is won or lost: the pauses, the countdowns, the sinks.
+bool RoundInPlay() {
+    const GameState state = State();
+    return state == GameState::FREE || state == GameState::COUNTDOWN || state == GameState::RESET;
 }
 
 }  // namespace
@@ -62,6 +77,7 @@ void CameraFollow::StopCameraTweens() {
 void CameraFollow::MenuCamera() {
     StopCameraTweens();
     isFollow = true;
+    lookLeft_ = 0.0f;
     if (tf::Camera* camera = tf::Camera::main()) tf::DoFieldOfView(*camera, kMenuFov, kMenuSeconds);
 }
 
@@ -77,6 +93,9 @@ void CameraFollow::AnimationStartCam() {
 void CameraFollow::LoseCam() {
     StopCameraTweens();
     isFollow = false;
+    // The pull-back takes the rig from wherever it is, a look at a fall included.
+    lookLeft_ = 0.0f;
+    lookApplied_ = glm::vec3(0.0f);
     CharacterMovement* player = Player();
     if (!player) return;
     const glm::vec3 forward(0.0f, 0.0f, 1.0f);
@@ -86,12 +105,55 @@ void CameraFollow::LoseCam() {
     if (tf::Camera* camera = tf::Camera::main()) tf::DoFieldOfView(*camera, kLoseFov, kLoseSeconds);
 }
 
+void CameraFollow::ShowFall(const glm::vec3& where) {
+    if (!isFollow || lookLeft_ > 0.0f || fallLookSeconds <= 0.0f || State() == GameState::COUNTDOWN) return;
+    const tf::Camera* camera = tf::Camera::main();
+    if (!camera) return;
+    // Across the view only: the camera pans towards the fall, it does not dive after it.
+    const glm::vec3 forward = camera->transform().forward();
+    const glm::vec3 toFall = where - camera->transform().position();
+    glm::vec3 move = (toFall - forward * glm::dot(toFall, forward)) * fallLookShare;
+    const float length = glm::length(move);
+    if (length > fallLookReach) move *= fallLookReach / length;
+    lookMove_ = move;
+    lookLeft_ = fallLookSeconds;
+}
+
+glm::vec3 CameraFollow::FallLook(float deltaTime) {
+    // A countdown cuts the look short: what the round asks is on the board.
+    if (lookLeft_ <= 0.0f || State() == GameState::COUNTDOWN) {
+        lookLeft_ = 0.0f;
+        return glm::vec3(0.0f);
+    }
+    lookLeft_ = std::max(0.0f, lookLeft_ - deltaTime);
+    if (lookLeft_ <= 0.0f) return glm::vec3(0.0f);
+    // Out and back in one swell.
+    const float through = 1.0f - lookLeft_ / fallLookSeconds;
+    return lookMove_ * std::sin(3.14159265f * through);
+}
+
+glm::vec3 CameraFollow::KeepArenaInView(const glm::vec3& goal) const {
+    const tf::Camera* camera = tf::Camera::main();
+    const LevelManager* levels = LevelManager::Instance();
+    const HoldBoarder* frame = levels ? levels->currentHoldBoarder : nullptr;
+    if (!camera || !frame || frame->outline.empty()) return goal;
+    // Fitted for the view the widening ends on; the camera may sit off the rig's own place.
+    const glm::vec3 cameraOffset = camera->transform().position() - transform().position();
+    const ViewFit fit(frame->outline, camera->transform().rotation(), kPlayFov, camera->aspect,
+                      ViewFit::Band{playClearTop, playClearBottom, playClearSide}, camera->nearClipPlane);
+    return fit.Keep(goal + cameraOffset) - cameraOffset;
+}
+
 void CameraFollow::LateUpdate() {
     if (!isFollow) return;
     CharacterMovement* player = Player();
     if (!player) return;
-    const glm::vec3 goal = player->transform().position() + Offset;
-    const glm::vec3 next =
-        SmoothDamp(transform().position(), goal, velocity, SmoothTime, scene().clock().deltaTime());
-    if (camTransform) camTransform->SetPosition(next);
+    glm::vec3 goal = player->transform().position() + Offset;
+    if (RoundInPlay()) goal = KeepArenaInView(goal);
+    const float deltaTime = scene().clock().deltaTime();
+    // The follow smooths the rig's own place less what the look at a fall added to it.
+    const glm::vec3 from = transform().position() - lookApplied_;
+    const glm::vec3 next = SmoothDamp(from, goal, velocity, SmoothTime, deltaTime);
+    lookApplied_ = FallLook(deltaTime);
+    if (camTransform) camTransform->SetPosition(next + lookApplied_);
 }

@@ -9,7 +9,9 @@ class Transform;
 }
 
 /// The camera rig: follows the player with smoothing and plays the field-of-view moves of the
-/// menu, the start of play and a loss.
+/// menu, the start of play and a loss. While a round is played it keeps the whole arena in view
+/// between the caption above and the banner below, and it takes a short look at a rival the
+/// player knocked to its death.
 class CameraFollow : public Singleton<CameraFollow> {
   public:
     /// The node whose position the follow writes.
@@ -18,12 +20,33 @@ class CameraFollow : public Singleton<CameraFollow> {
     glm::vec3 Offset{0.0f, 14.0f, -11.0f};
     /// Smoothing time of the follow, seconds.
     float SmoothTime = 0.3f;
+    /// While a round is played the arena stays inside the screen less these bands: the share of
+    /// the screen's height kept clear above it for the level caption (which ends 17.4 % down the
+    /// 1920-pixel canvas), 0..1.
+    float playClearTop = 0.18f;
+    /// The share of the height kept clear below it for the banner (the lowest 7.3 %) and a thumb
+    /// on the joystick under the board, 0..1.
+    float playClearBottom = 0.12f;
+    /// The share of the width kept clear at either side, 0..1.
+    float playClearSide = 0.02f;
+    /// How long the look at a rival's fall lasts, out and back, seconds (at most 0.6).
+    float fallLookSeconds = 0.6f;
+    /// How far the view goes towards the fall at the look's height: the share of the way from the
+    /// view's middle to the rival, 0..1.
+    float fallLookShare = 0.5f;
+    /// The most the camera moves for a look, world units.
+    float fallLookReach = 3.0f;
 
     void MenuCamera();
     void AnimationStartCam();
     void LoseCam();
     void StartFollow() { isFollow = true; }
     bool following() const { return isFollow; }
+    /// A rival the player knocked died at `where`: the view goes briefly towards it and back,
+    /// unless a countdown is running.
+    void ShowFall(const glm::vec3& where);
+    /// True while the view is away on a look at a fall.
+    bool lookingAtFall() const { return lookLeft_ > 0.0f; }
 
   protected:
     void Start() override;
@@ -31,8 +54,17 @@ class CameraFollow : public Singleton<CameraFollow> {
 
   private:
     void StopCameraTweens();
+    /// The follow's goal moved the least along and across the view that keeps the arena in view.
+    glm::vec3 KeepArenaInView(const glm::vec3& goal) const;
+    /// Where the look at a fall puts the camera now, from where the follow has it.
+    glm::vec3 FallLook(float deltaTime);
     glm::vec3 velocity{0.0f};
     bool isFollow = true;
+    /// The look's full move, world units, and its time left, seconds.
+    glm::vec3 lookMove_{0.0f};
+    float lookLeft_ = 0.0f;
+    /// What the look added to the rig's position in the last frame.
+    glm::vec3 lookApplied_{0.0f};
 };
 
 /// Critically damped spring smoothing of `current` towards `target` (no speed limit).

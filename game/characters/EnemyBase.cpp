@@ -18,6 +18,7 @@
 #include "engine/time/Random.h"
 #include "game/board/CubeObject.h"
 #include "game/board/GroundGenerate.h"
+#include "game/characters/CameraFollow.h"
 #include "game/characters/EnemySpawn.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
@@ -304,6 +305,9 @@ void EnemyBase::OnDeadAreaContact(tf::Collider& other) {
         blood->transform().SetPosition(transform().position());
         blood->Play();
     }
+    // A rival the player threw to its death gets a look from the camera.
+    if (isTouchDamage)
+        if (CameraFollow* rig = CameraFollow::Instance()) rig->ShowFall(transform().position());
     const int deadLayer = scene().System<tf::PhysicsWorld>().layers().NameToLayer("Dead");
     if (deadLayer >= 0) {
         for (tf::Collider* bone : allBonesInRagdoll)

@@ -1,9 +1,26 @@
 #include "game/content/ArenaFit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/board/CubeObject.h"
 #include "game/board/GroundGenerate.h"
+#include "game/board/HoldBoarder.h"
+
+namespace {
+
+// The eight corners of what a renderer draws: every unit mesh fits the cube -0.5..0.5.
+void AddCorners(const tf::MeshRenderer& r, std::vector<glm::vec3>& out) {
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 sign(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        out.push_back(r.transform().TransformPoint(r.meshOffset + sign * r.meshScale));
+    }
+}
+
+}  // namespace
 
 namespace {
 /// Thickness of a drawn wall, world units.
@@ -46,4 +63,34 @@ void ArenaFit::LateUpdate() {
         }
     }
     if (header) header->SetLocalPosition(centre + glm::vec3(0.0f, 0.3f, half + 1.6f));
+    Outline(*ground);
+}
+
+void ArenaFit::Outline(const GroundGenerate& ground) {
+    HoldBoarder* holder = GetComponent<HoldBoarder>();
+    if (!holder) return;
+    std::vector<glm::vec3>& out = holder->outline;
+    out.clear();
+    // The board was just built: its tiles stand at rest.
+    for (const CubeObject* tile : ground.cubeObjects)
+        if (const tf::MeshRenderer* body = tile ? tile->GetComponent<tf::MeshRenderer>() : nullptr)
+            AddCorners(*body, out);
+    for (const tf::MeshRenderer* wall : walls)
+        if (wall) AddCorners(*wall, out);
+    if (!header) return;
+    // The header turns about its upright axis towards the player: what it holds stays within the
+    // upright square box around that axis that reaches its farthest corner.
+    std::vector<glm::vec3> parts;
+    for (const tf::MeshRenderer* part : header->gameObject().GetComponentsInChildren<tf::MeshRenderer>(true))
+        AddCorners(*part, parts);
+    if (parts.empty()) return;
+    const glm::vec3 axis = header->position();
+    float reach = 0.0f, low = parts.front().y - axis.y, high = low;
+    for (const glm::vec3& p : parts) {
+        reach = std::max(reach, glm::length(glm::vec2(p.x - axis.x, p.z - axis.z)));
+        low = std::min(low, p.y - axis.y);
+        high = std::max(high, p.y - axis.y);
+    }
+    for (int i = 0; i < 8; ++i)
+        out.push_back(axis + glm::vec3(i & 1 ? reach : -reach, i & 2 ? high : low, i & 4 ? reach : -reach));
 }

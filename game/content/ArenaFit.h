@@ -9,11 +9,12 @@ class BoxCollider;
 class MeshRenderer;
 class Transform;
 }  // namespace tf
+class GroundGenerate;
 
 /// Fits an arena frame's walls and header around the board the generator holds, so a 3 x 3 board
-/// is framed as snugly as a 6 x 6 one. Each wall also carries a blocker: an invisible box, taller
-/// than the low wall, that stops a character walking into it while its centre is still over the
-/// outer tile.
+/// is framed as snugly as a 6 x 6 one, and gives the frame's HoldBoarder the outline of it all.
+/// Each wall also carries a blocker: an invisible box, taller than the low wall, that stops a
+/// character walking into it while its centre is still over the outer tile.
 class ArenaFit : public tf::Component {
   public:
     /// The walls at +z, -z, +x and -x of the board's centre, and the header on its post.
@@ -36,5 +37,6 @@ class ArenaFit : public tf::Component {
     void LateUpdate() override;
 
   private:
+    void Outline(const GroundGenerate& ground);
     int fitted_ = -1;
 };

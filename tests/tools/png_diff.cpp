@@ -4,6 +4,8 @@
 //   png_diff differ A B MIN_FRACTION [X0 Y0 X1 Y1]
 //       at least MIN_FRACTION (0..1) of the pixels of the region differ clearly between A and B;
 //       the region is given in fractions of the picture (top-left origin), the whole picture by default.
+//   png_diff plain FILE X0 Y0 X1 Y1
+//       every pixel of the region (as above) has one and the same colour.
 // Exits 0 when the check holds, 1 when it does not, 2 on bad arguments or unreadable files.
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +95,28 @@ int Differ(int argc, char** argv) {
     return fraction >= minFraction ? 0 : 1;
 }
 
+int Plain(int argc, char** argv) {
+    double r[4] = {0, 0, 1, 1};
+    if (argc != 7) return 2;
+    for (int i = 0; i < 4; ++i)
+        if (!Number(argv[3 + i], r[i])) return 2;
+    Picture p;
+    if (!Load(argv[2], p)) return 2;
+    const int x0 = int(r[0] * p.width), y0 = int(r[1] * p.height);
+    const int x1 = int(r[2] * p.width), y1 = int(r[3] * p.height);
+    if (x1 <= x0 || y1 <= y0) return 2;
+    const unsigned char* first = p.At(x0, y0);
+    long others = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* c = p.At(x, y);
+            if (c[0] != first[0] || c[1] != first[1] || c[2] != first[2]) ++others;
+        }
+    std::printf("%s in [%.2f %.2f %.2f %.2f]: %ld pixels differ from (%d, %d, %d)\n", argv[2], r[0], r[1],
+                r[2], r[3], others, first[0], first[1], first[2]);
+    return others == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,9 +124,11 @@ int main(int argc, char** argv) {
     int rc = 2;
     if (mode == "check") rc = Check(argc, argv);
     if (mode == "differ") rc = Differ(argc, argv);
+    if (mode == "plain") rc = Plain(argc, argv);
     if (rc == 2)
         std::fprintf(stderr,
                      "usage: png_diff check FILE WIDTH HEIGHT MIN_COLOURS\n"
-                     "       png_diff differ A B MIN_FRACTION [X0 Y0 X1 Y1]\n");
+                     "       png_diff differ A B MIN_FRACTION [X0 Y0 X1 Y1]\n"
+                     "       png_diff plain FILE X0 Y0 X1 Y1\n");
     return rc;
 }

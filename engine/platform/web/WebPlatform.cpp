@@ -79,6 +79,12 @@ std::uint32_t WindowFlags(std::uint32_t asked) {
     return asked & ~static_cast<std::uint32_t>(SDL_WINDOW_RESIZABLE);
 }
 
+// The page's style keeps the canvas portrait (at most 9:16, a phone-shaped column on a wide
+// screen), so the game takes the whole canvas.
+float WidestGameAspect() {
+    return 0.0f;
+}
+
 void BeginFrame(SDL_Window* window) {
     NetworkReachability::SetReachable(tf_web_online() != 0);
     if (!window) return;

@@ -29,15 +29,28 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize) {
+    Render(scene, framebufferSize, Viewport::Whole(framebufferSize));
+}
+
+void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& area) {
     if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
     targets_->Draw(scene);
     // The world clears the frame itself, after its shadow pass: a clear here would be a frame of its
-    // own for the software rasteriser to finish before the shadow pass could start.
+    // own for the software rasteriser to finish before the shadow pass could start. Only a frame
+    // drawn in an area of the window clears the bars beside it first.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    world_->Draw(scene, framebufferSize);
+    const bool whole = area.Covers(framebufferSize);
+    if (whole) {
+        world_->Draw(scene, framebufferSize);
+    } else {
+        glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        world_->Draw(scene, area);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    ui_->Draw(scene, framebufferSize);
+    ui_->Draw(scene, area);
     lastSize_ = framebufferSize;
 }
 

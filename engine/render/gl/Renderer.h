@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Viewport.h"
+
 namespace tf {
 
 class CameraTargets;
@@ -24,8 +26,14 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    /// Colour of the bars beside the area a frame is drawn into, RGB 0..1.
+    glm::vec3 barColor{0.106f, 0.106f, 0.227f};
+
     /// Draws one frame of `scene` into the default framebuffer of this size, pixels.
     void Render(Scene& scene, glm::ivec2 framebufferSize);
+    /// Draws one frame of `scene` into `area` of the default framebuffer, with plain bars of
+    /// `barColor` around it.
+    void Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& area);
     /// The last rendered frame as RGBA, 8 bits a channel, top row first. Call before the swap.
     /// False when nothing was rendered or GL reported an error.
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;

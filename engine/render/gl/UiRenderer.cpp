@@ -1129,7 +1129,12 @@ bool UiRenderer::IsShape(const std::string& name) {
 }
 
 void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
+    Draw(scene, Viewport::Whole(framebufferSize));
+}
+
+void UiRenderer::Draw(Scene& scene, const Viewport& area) {
     Impl& m = *impl_;
+    const glm::ivec2 framebufferSize = area.size;
     if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
     m.Init();
     m.labels.BeginFrame();
@@ -1143,7 +1148,7 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {
         return;
     }
 
-    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    glViewport(area.origin.x, area.origin.y, framebufferSize.x, framebufferSize.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/Viewport.h"
+
 namespace tf {
 
 class FontLibrary;
@@ -50,6 +52,9 @@ class UiRenderer {
     /// Draws the scene's canvases into the bound framebuffer of this size, pixels; blends over
     /// what is there. Needs a current GL context.
     void Draw(Scene& scene, glm::ivec2 framebufferSize);
+    /// Draws as above into `area` of the bound framebuffer (pixels from its bottom-left corner):
+    /// the canvases' screens are the area.
+    void Draw(Scene& scene, const Viewport& area);
 
     /// Text labels kept as pictures of their own (see LabelCache).
     std::size_t cachedLabels() const;

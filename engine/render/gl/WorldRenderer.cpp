@@ -657,14 +657,20 @@ bool WorldRenderer::valid() const {
 }
 
 void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
-    DrawView(scene, size, from, nullptr);
+    DrawView(scene, Viewport::Whole(size), false, from, nullptr);
+}
+
+void WorldRenderer::Draw(Scene& scene, const Viewport& area, const Camera* from) {
+    DrawView(scene, area, true, from, nullptr);
 }
 
 void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from, const Picture& picture) {
-    DrawView(scene, size, from, &picture);
+    DrawView(scene, Viewport::Whole(size), false, from, &picture);
 }
 
-void WorldRenderer::DrawView(Scene& scene, glm::ivec2 size, const Camera* from, const Picture* picture) {
+void WorldRenderer::DrawView(Scene& scene, const Viewport& area, bool clip, const Camera* from,
+                             const Picture* picture) {
+    const glm::ivec2 size = area.size;
     Impl& d = *impl_;
     stats_ = {};
     GLint target = 0;
@@ -817,7 +823,7 @@ void WorldRenderer::DrawView(Scene& scene, glm::ivec2 size, const Camera* from, 
 
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, width, height);
+    glViewport(area.origin.x, area.origin.y, width, height);
     glDepthMask(GL_TRUE);
     // Looking down into the void everywhere, the background is the far void's flat colour: the
     // clear paints it and the full-screen background pass is skipped.
@@ -830,7 +836,13 @@ void WorldRenderer::DrawView(Scene& scene, glm::ivec2 size, const Camera* from, 
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     // Stencil too: the rasteriser clears a whole depth-stencil buffer without reading it back.
     glStencilMask(0xFF);
+    // In an area of a larger framebuffer the clear keeps to the area.
+    if (clip) {
+        glScissor(area.origin.x, area.origin.y, width, height);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     if (!d.ok) {
         glBindVertexArray(0);
         return;

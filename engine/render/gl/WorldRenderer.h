@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Viewport.h"
+
 namespace tf {
 
 class Camera;
@@ -88,6 +90,9 @@ class WorldRenderer {
     /// `camera` (one of the scene's) or, when null, from the main camera. Without a camera it
     /// draws only the sky.
     void Draw(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera = nullptr);
+    /// Draws as above into `area` of the bound framebuffer (pixels from its bottom-left corner);
+    /// the clear and the picture stay inside it.
+    void Draw(Scene& scene, const Viewport& area, const Camera* camera = nullptr);
 
     /// How a picture of the world for the UI differs from the screen's view: its rows run top
     /// first, as the UI samples every picture, rather than GL's bottom-up rows.
@@ -105,7 +110,8 @@ class WorldRenderer {
     bool valid() const;
 
   private:
-    void DrawView(Scene& scene, glm::ivec2 framebufferSize, const Camera* camera, const Picture* picture);
+    void DrawView(Scene& scene, const Viewport& area, bool clip, const Camera* camera,
+                  const Picture* picture);
 
     struct Impl;
     Settings settings_;

@@ -133,6 +133,18 @@ TEST(InputRouterMapping, WindowPixelsBecomeBottomLeftUiPixelsOfTheDrawable) {
     EXPECT_EQ(router.TouchToScreen({0.25f, 0.75f}), glm::vec2(270.0f, 480.0f));
 }
 
+TEST(InputRouterMapping, InAPortraitColumnOfAWideWindowPositionsCountFromTheColumnsCorner) {
+    tf::InputRouter router;
+    // A 960 x 540 window drawn at twice its size, the game in the column 656..1264 of 1920.
+    router.SetSizes({960, 540}, {1920, 1080}, tf::Viewport{{656, 0}, {608, 1080}});
+    EXPECT_EQ(router.WindowToScreen({328.0f, 539.0f}), glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(router.WindowToScreen({631.5f, 269.5f}), glm::vec2(608.0f, 540.0f));
+    // On the bars: outside the UI's screen.
+    EXPECT_LT(router.WindowToScreen({100.0f, 270.0f}).x, 0.0f);
+    EXPECT_GT(router.WindowToScreen({900.0f, 270.0f}).x, 608.0f);
+    EXPECT_EQ(router.TouchToScreen({0.5f, 0.5f}), glm::vec2(304.0f, 540.0f));
+}
+
 TEST_F(InputRouterTest, TheMouseIsOneFingerAndItsTouchMirrorIsIgnored) {
     EXPECT_FALSE(router.HandleEvent(MouseMotion(50, 50)));  // no hovering with the button up
     Send(MouseButton(SDL_MOUSEBUTTONUP, 50, 50));

@@ -13,6 +13,7 @@
 #include "engine/render/gl/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -79,7 +80,8 @@ TEST(Window, OpensAGles3ContextThatDrawsAndReadsBackTopRowFirst) {
 }
 
 struct AppTest : ::testing::Test {
-    std::unique_ptr<tf::Window> window = OpenOffscreen(120, 200);
+    // Portrait, narrower than 9:16: the game takes the whole window.
+    std::unique_ptr<tf::Window> window = OpenOffscreen(120, 240);
     std::unique_ptr<tf::Renderer> renderer = window ? std::make_unique<tf::Renderer>() : nullptr;
     tf::SceneManager scenes;
     tf::InputRouter input;
@@ -117,8 +119,9 @@ TEST_F(AppTest, StepsOneTickPerFrameAndFitsTheSceneToTheWindow) {
 
     tf::Scene& scene = *scenes.currentScene();
     EXPECT_EQ(scene.FindObject("Canvas")->GetComponent<tf::Canvas>()->screenSize(),
-              glm::vec2(120.0f, 200.0f));
-    EXPECT_FLOAT_EQ(scene.FindObject("Main Camera")->GetComponent<tf::Camera>()->aspect, 120.0f / 200.0f);
+              glm::vec2(120.0f, 240.0f));
+    EXPECT_FLOAT_EQ(scene.FindObject("Main Camera")->GetComponent<tf::Camera>()->aspect, 120.0f / 240.0f);
+    EXPECT_EQ(app.area(), tf::Viewport::Whole({120, 240}));
     EXPECT_EQ(input.scene(), &scene);
 }
 
@@ -193,6 +196,109 @@ TEST_F(AppTest, ClosingTheWindowEndsTheLoop) {
     e.window.windowID = SDL_GetWindowID(window->sdl());
     SDL_PushEvent(&e);
     EXPECT_EQ(app.Run(), 0);
+}
+
+// A wide window: the halves and, low in the middle of the canvas, a green button that counts its
+// clicks, laid out for the 1080 x 1920 reference canvas.
+struct WideWindowTest : ::testing::Test {
+    std::unique_ptr<tf::Window> window = OpenOffscreen(960, 540);
+    std::unique_ptr<tf::Renderer> renderer = window ? std::make_unique<tf::Renderer>() : nullptr;
+    tf::SceneManager scenes;
+    tf::InputRouter input;
+    int clicks = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(window);
+        scenes.Register("Halves", [this](tf::Scene& scene) {
+            BuildHalves(scene, {1080.0f, 1920.0f});
+            tf::GameObject& canvas = *scene.FindObject("Canvas");
+            tf::GameObject& button = scene.CreateObject("Button", &canvas.transform());
+            auto& rect = button.AddComponent<tf::RectTransform>();
+            rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+            rect.SetAnchoredPosition({0.0f, 240.0f});
+            rect.SetSizeDelta({560.0f, 170.0f});
+            button.AddComponent<tf::Image>().color = {0, 1, 0, 1};
+            button.AddComponent<tf::Button>().onClick.AddListener([this] { ++clicks; });
+        });
+        scenes.LoadScene("Halves");
+    }
+};
+
+TEST_F(WideWindowTest, TheGameIsAPortraitColumnInTheMiddleAndItsButtonsTakeClicksWhereTheyAreDrawn) {
+    tf::App::Options options;
+    options.fixedStep = true;
+    tf::App app(*window, *renderer, scenes, input, options);
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    app.afterRender = [&](double) { ASSERT_TRUE(renderer->ReadPixels(rgba, w, h)); };
+    app.Begin();
+    ASSERT_TRUE(app.Frame());
+    ASSERT_EQ(w, 960);
+    ASSERT_EQ(h, 540);
+
+    // The scene sees a portrait screen of the reference's shape, as tall as the window.
+    tf::Scene& scene = *scenes.currentScene();
+    const glm::vec2 screen = scene.FindObject("Canvas")->GetComponent<tf::Canvas>()->screenSize();
+    EXPECT_EQ(screen.y, 540.0f);
+    ASSERT_NEAR(screen.x, 540.0f * 9.0f / 16.0f, 1.0f);
+    EXPECT_FLOAT_EQ(scene.FindObject("Main Camera")->GetComponent<tf::Camera>()->aspect, screen.x / screen.y);
+
+    // The picture: red over blue in a column in the middle, one plain colour beside it.
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    const int columnLeft = (960 - static_cast<int>(screen.x)) / 2;
+    const int columnRight = columnLeft + static_cast<int>(screen.x);
+    EXPECT_EQ(pixel(480, 100), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(pixel(columnLeft + 2, 100), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(pixel(columnRight - 3, 100), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(pixel(480, 400), glm::ivec3(0, 0, 255));
+    const glm::ivec3 bar = pixel(0, 0);
+    EXPECT_NE(bar, glm::ivec3(255, 0, 0));
+    EXPECT_NE(bar, glm::ivec3(0, 0, 255));
+    for (int y = 0; y < h; y += 7)
+        for (int x : {0, columnLeft / 2, columnLeft - 2, columnRight + 1, (columnRight + 960) / 2, 959})
+            ASSERT_EQ(pixel(x, y), bar) << "at " << x << ", " << y;
+
+    // A click in the middle of the green that is drawn reaches the button.
+    glm::vec2 sum(0.0f);
+    int greens = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixel(x, y) == glm::ivec3(0, 255, 0)) {
+                sum += glm::vec2(x, y);
+                ++greens;
+            }
+    ASSERT_GT(greens, 100) << "the button is not drawn";
+    const glm::ivec2 drawn(sum / float(greens));
+    EXPECT_GT(drawn.x, columnLeft);
+    EXPECT_LT(drawn.x, columnRight);
+    auto mouse = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = drawn.x;
+        e.button.y = drawn.y;
+        app.HandleEvent(e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN);
+    mouse(SDL_MOUSEBUTTONUP);
+    ASSERT_TRUE(app.Frame());
+    ASSERT_TRUE(app.Frame());
+    EXPECT_EQ(clicks, 1);
+    // A click on a bar reaches nothing.
+    const glm::ivec2 onBar(columnLeft / 2, drawn.y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = onBar.x;
+    e.button.y = onBar.y;
+    app.HandleEvent(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    app.HandleEvent(e);
+    ASSERT_TRUE(app.Frame());
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
