@@ -1,5 +1,5 @@
 // Cost of synthesising every sound of the game at start, and of mixing the music with a few
-// effects for one frame.
+// effects, or with a burst of coins, for one frame.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -36,6 +36,25 @@ void BM_MixFrameOfMusicAndEffects(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MixFrameOfMusicAndEffects)->Unit(benchmark::kMicrosecond);
+
+// A frame's share of the music under a coin flight's burst: eight coins started together, the
+// loudest moment the mixer has to keep under full scale.
+void BM_MixFrameOfMusicAndCoinBurst(benchmark::State& state) {
+    const SoundBank& bank = SoundBank::Shared();
+    tf::AudioMixer mixer;
+    const auto music = mixer.AddSource({.volume = 0.35f, .loop = true});
+    const auto sfx = mixer.AddSource({});
+    mixer.PlayMain(music, bank.music);
+    std::vector<float> out(2 * 800);
+    for (auto _ : state) {
+        if (mixer.VoiceCount() == 1)
+            for (int i = 0; i < 8; ++i)
+                mixer.PlayOneShot(sfx, bank.coin);
+        mixer.Mix(out.data(), 800);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixFrameOfMusicAndCoinBurst)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
