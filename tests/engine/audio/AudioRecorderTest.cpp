@@ -60,7 +60,7 @@ class AudioRecorderTest : public ::testing::Test {
     }
 
     // A scripted run of a scene: nothing for two ticks (the loading screen has no sound), then a
-    // scene whose music is a steady 0.25 and whose effect source plays a 0.5 blip on tick 4.
+    // scene whose music is a steady 0.25 and whose effect source plays a 0.4 blip on tick 4.
     fs::path Record(const char* name, int ticks) {
         const fs::path file = dir / name;
         std::string error;
@@ -81,7 +81,7 @@ class AudioRecorderTest : public ::testing::Test {
                     music->Play();
                     sfx = &scene.CreateObject("sfx").AddComponent<AudioSource>();
                 }
-                if (t == 4) sfx->PlayOneShot(AudioClip::FromSamples("blip", std::vector<float>(100, 0.5f)));
+                if (t == 4) sfx->PlayOneShot(AudioClip::FromSamples("blip", std::vector<float>(100, 0.4f)));
                 if (t >= 2) scene.Frame(kTick);
                 tape.EndTick(kTick);
             }
@@ -121,7 +121,7 @@ TEST_F(AudioRecorderTest, WritesAFloatStereoWavInStepWithTheGameClock) {
     for (size_t frame = 0; frame < kFrames; ++frame) {
         const size_t tick = frame / kTickFrames;
         const size_t into = frame % kTickFrames;
-        const float expected = tick < 2 ? 0.0f : (tick == 4 && into < 100 ? 0.75f : 0.25f);
+        const float expected = tick < 2 ? 0.0f : (tick == 4 && into < 100 ? 0.65f : 0.25f);
         ASSERT_FLOAT_EQ(s[2 * frame], expected) << "frame " << frame;
         ASSERT_FLOAT_EQ(s[2 * frame + 1], expected) << "frame " << frame;
     }
