@@ -1,10 +1,13 @@
 // Cost of synthesising every sound of the game at start, and of mixing the music with a few
-// effects, or with a burst of coins, for one frame.
+// effects, or with a burst of coins, for one frame; and of the mix's limiter alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioMixer.h"
 #include "game/content/SoundBank.h"
 
@@ -55,6 +58,21 @@ void BM_MixFrameOfMusicAndCoinBurst(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MixFrameOfMusicAndCoinBurst)->Unit(benchmark::kMicrosecond);
+
+// The limiter alone on a frame's share of a mix far over full scale, with the next block's peek.
+void BM_LimitFrameOfLoudMix(benchmark::State& state) {
+    std::vector<float> loud(2 * (800 + 72));
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = 3.0f * std::sin(0.06f * static_cast<float>(i / 2));
+    std::vector<float> mix(2 * 800);
+    tf::AudioLimiter limiter;
+    for (auto _ : state) {
+        std::copy(loud.begin(), loud.begin() + 2 * 800, mix.begin());
+        limiter.Process(mix.data(), 800, loud.data() + 2 * 800, 72);
+        benchmark::DoNotOptimize(mix.data());
+    }
+}
+BENCHMARK(BM_LimitFrameOfLoudMix)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
