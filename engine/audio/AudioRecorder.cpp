@@ -1,8 +1,8 @@
 #include "engine/audio/AudioRecorder.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/audio/RecordingAudioDevice.h"
 
@@ -66,7 +66,8 @@ void AudioRecorder::EndTick(double seconds) {
     if (pending_.size() < count) pending_.resize(count, 0.0f);
     bytes_.resize(kBytesPerSample * count);
     for (size_t i = 0; i < count; ++i) {
-        const auto v = std::bit_cast<std::uint32_t>(pending_[i]);
+        std::uint32_t v = 0;
+        std::memcpy(&v, &pending_[i], sizeof v);
         for (int b = 0; b < kBytesPerSample; ++b)
             bytes_[kBytesPerSample * i + b] = static_cast<char>((v >> (8 * b)) & 0xff);
     }
