@@ -36,13 +36,16 @@ const char* GameUsage() {
            "                                                                  left, right, up, down, w, a, "
            "s, d)\n"
            "  --screenshot SECONDS:FILE   write the window to FILE (PNG) at that time; repeatable\n"
+           "  --record-audio FILE.wav     record the game's sound to FILE (32-bit float stereo, 48 kHz) "
+           "in step\n"
+           "                              with the game clock\n"
            "  --quit-after SECONDS        end after that much game time\n"
            "  --fps                       print 'frames N median_ms X p99_ms Y' (update + render per frame) "
            "at exit\n"
            "  --verbose                   print the game's whole debug log\n"
            "  --help                      print this text\n"
-           "Times are game-clock seconds since start. With a script or screenshots the game runs exactly\n"
-           "one 1/60 s step per frame, so a run is the same every time.\n";
+           "Times are game-clock seconds since start. With a script, screenshots or a recording the game\n"
+           "runs exactly one 1/60 s step per frame, so a run is the same every time.\n";
 }
 
 std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* error) {
@@ -62,7 +65,7 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
         }
         const bool takesValue = flag == "--data-dir" || flag == "--seed" || flag == "--level" ||
                                 flag == "--window" || flag == "--script" || flag == "--screenshot" ||
-                                flag == "--quit-after";
+                                flag == "--record-audio" || flag == "--quit-after";
         if (takesValue && !inlineValue) {
             if (i + 1 >= argc) return fail(flag + " needs a value");
             value = argv[++i];
@@ -97,6 +100,9 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
                 return fail("--screenshot needs SECONDS:FILE.png (e.g. 4.5:menu.png), got '" + value + "'");
             shot.file = value.substr(colon + 1);
             o.screenshots.push_back(shot);
+        } else if (flag == "--record-audio") {
+            if (value.empty()) return fail("--record-audio needs a file name (e.g. run.wav)");
+            o.recordAudioPath = value;
         } else if (flag == "--quit-after") {
             if (!ParseSeconds(value, o.quitAfter))
                 return fail("--quit-after needs seconds of 0 or more, got '" + value + "'");
