@@ -139,8 +139,9 @@ glm::vec3 CameraFollow::KeepArenaInView(const glm::vec3& goal) const {
     if (!camera || !frame || frame->outline.empty()) return goal;
     // Fitted for the view the widening ends on; the camera may sit off the rig's own place.
     const glm::vec3 cameraOffset = camera->transform().position() - transform().position();
-    const ViewFit fit(frame->outline, camera->transform().rotation(), kPlayFov, camera->aspect,
-                      ViewFit::Band{playClearTop, playClearBottom, playClearSide}, camera->nearClipPlane);
+    const ViewFit::Group arena[] = {
+        {frame->outline, ViewFit::Band{playClearTop, playClearBottom, playClearSide}}};
+    const ViewFit fit(arena, camera->transform().rotation(), kPlayFov, camera->aspect, camera->nearClipPlane);
     return fit.Keep(goal + cameraOffset) - cameraOffset;
 }
 
