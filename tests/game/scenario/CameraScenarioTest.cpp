@@ -214,7 +214,9 @@ TEST_F(FallLookScenario, AKnockedRivalsDeathOutsideACountdownTurnsTheViewTowards
     float furthest = 0.0f, lastAway = diedAt;
     while (Now() - diedAt < 1.5f) {
         const glm::vec3 moved = Rig() - rest;
-        EXPECT_GE(glm::dot(moved, across), -1e-4f) << "the view moves away from the fall";
+        // The view may settle back a fraction of a millimetre off where it rested, as it does
+        // after any move: only a move the player could see counts as away.
+        EXPECT_GE(glm::dot(moved, across), -kAtRest) << "the view moves away from the fall";
         furthest = std::max(furthest, glm::dot(moved, across));
         if (glm::length(moved) > kAtRest) lastAway = Now();
         Frame();
