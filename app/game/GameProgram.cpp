@@ -285,6 +285,8 @@ int GameProgram::Finish() {
         p.exitCode = 1;
     }
     p.CloseWindow();
+    // The vibration backend lets go of its devices while SDL is still there.
+    Vibrator::SetDevice({});
     tf::PreferenceStore::Close();
     SDL_Quit();
     return p.exitCode;
