@@ -29,7 +29,7 @@ void PausePanel::Update() {
 void PausePanel::Pause() {
     if (paused_ || !CanPause()) return;
     paused_ = true;
-    tf::Log::Info("Paused");
+    tf::Log::Info("Paused by the player");
     tf::Clock& clock = scene().clock();
     savedTimeScale_ = clock.timeScale();
     clock.SetTimeScale(0.0f);
@@ -44,7 +44,7 @@ void PausePanel::Pause() {
 void PausePanel::Resume() {
     if (!paused_) return;
     paused_ = false;
-    tf::Log::Info("Resumed");
+    tf::Log::Info("Resumed by the player");
     if (panel) panel->SetActive(false);
     scene().clock().SetTimeScale(savedTimeScale_);
     PauseSound(scene(), false);
