@@ -308,6 +308,8 @@ int GameProgram::Finish() {
                         p.recorder->frames());
         }
     }
+    // The vibration backend lets go of its devices while SDL is still there.
+    Vibrator::SetDevice({});
     tf::PreferenceStore::Close();
     SDL_Quit();
     return p.exitCode;

@@ -138,7 +138,8 @@ void EnemyBase::MovingToPos(const glm::vec3& pos) {
         return;
     }
     if (audioSource) {
-        if (!IsOnSound) {
+        // The player's sound setting covers every effect, the rivals' steps included.
+        if (!IsOnSound || !Utils::Sound()) {
             audioSource->Stop();
         } else if (!audioSource->isPlaying() && audioSource->isActiveAndEnabled()) {
             // A disabled source is silent anyway (the first second of a rival's life).

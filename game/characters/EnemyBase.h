@@ -23,7 +23,8 @@ class CubeObject;
 /// into a ragdoll for a while, and dies in the death zone.
 class EnemyBase : public tf::Component {
   public:
-    /// Rivals may play footsteps; off while the shop, win or lose screen is open.
+    /// Rivals may play footsteps (while the player's sound setting is on too); off while the shop,
+    /// win or lose screen is open.
     static bool IsOnSound;
 
     tf::RigidBody* rbd = nullptr;

@@ -34,6 +34,7 @@
 #include "game/content/HintBounce.h"
 #include "game/content/HudBands.h"
 #include "game/content/ResultScreens.h"
+#include "game/content/SettingsScreens.h"
 #include "game/content/ShopScreen.h"
 #include "game/content/SoundBank.h"
 #include "game/content/TileLook.h"
@@ -684,6 +685,7 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     BuildScreens(scene, options, store, refs);
     BuildResultScreens(scene, *refs.canvas, store, *refs.ui);
     BuildShopScreen(scene, *refs.canvas, store);
+    refs.settingsScreens = BuildSettingsScreens(scene, *refs.canvas, *refs.ui);
 
     // The round loop, last, so every singleton it reaches at its first start exists.
     GameObject& spawnPoint = scene.CreateObject("SpawnCharacterPos");
