@@ -28,6 +28,7 @@
 #include "game/characters/CameraFollow.h"
 #include "game/characters/EnemySpawn.h"
 #include "game/content/ArenaFit.h"
+#include "game/content/BannerCard.h"
 #include "game/content/CaptionSpot.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
@@ -40,6 +41,7 @@
 #include "game/content/UiParts.h"
 #include "game/core/FloatingJoystick.h"
 #include "game/core/GameManager.h"
+#include "game/feedback/AdSoundHold.h"
 #include "game/feedback/EmojiParticleSystem.h"
 #include "game/feedback/EmojiPopupPool.h"
 #include "game/feedback/ParticlesAutoDestroy.h"
@@ -80,6 +82,8 @@ constexpr float kDeathZoneTop = -10.0f;
 constexpr float kHintHover = 0.85f;
 constexpr float kHintLength = 0.9f;
 constexpr float kHintWidth = 0.45f;
+// Height of the banner strip along the screen's bottom, reference pixels.
+constexpr float kBannerHeight = 140.0f;
 
 const char* const kBoardEmoji[] = {"🍎", "🐶", "⭐", "🍕", "🚀", "🌈", "🎈", "🍩", "🐸", "⚽", "🍉", "🦄", "🎁", "🌵"};
 const char* const kKnockEmoji[] = {"😵", "💥", "😂", "🤣", "😜", "😱", "🤕", "💫"};
@@ -366,6 +370,7 @@ void BuildSound(Scene& scene, ContentStore& store, GameplayRefs& refs) {
     sound.bgSound->SetLoop(true);
     sound.bgSound->SetPlayOnAwake(true);
     refs.sound = &sound;
+    o.AddComponent<AdSoundHold>();
 }
 
 void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpawn& spawn) {
@@ -510,8 +515,11 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     joystick.handle = knob.GetComponent<RectTransform>();
     refs.joystick = &joystick;
 
-    GameObject& adPanel = Widget(scene, "AdPanel", root, {0.5f, 0.0f}, {0, 70}, {1080, 140});
-    Picture(adPanel, tf::MakeTexture("ui:banner"), Rgb(0x1B1B3A, 0.35f), false);
+    // The banner strip: empty unless an ad network shows its banner in it (the simulated one
+    // shows its card); the screens keep their buttons above it.
+    GameObject& adPanel = scene.CreateObject("AdPanel", root);
+    Rect(adPanel, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, kBannerHeight});
+    BannerCard::Build(scene, adPanel.transform());
 
     // Test-build tools: pause and the level selector.
     GameObject& pause =
