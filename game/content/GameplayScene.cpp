@@ -395,7 +395,7 @@ void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpaw
             rival.transform().SetLocalPosition(spot);
             return rival;
         });
-        store.figures.push_back(DataGetSkin{name, placed, tf::MakeTexture("skin:" + entry.name)});
+        store.figures.push_back(DataGetSkin{name, placed, tf::MakeTexture("skin:" + entry.name), {}});
         spawn.enemyPrefabs.push_back(&store.figures.back());
     }
     for (TabShop tab : {TabShop::Common, TabShop::Rare, TabShop::Epic}) {

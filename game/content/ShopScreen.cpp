@@ -134,7 +134,8 @@ ShopScreenRefs BuildShopScreen(Scene& scene, tf::Canvas& canvas, ContentStore& s
         if (entry.tab == TabShop::NONE) continue;
         store.shopFigures.push_back(DataGetSkin{store.FindName(entry.name),
                                                 CharacterFactory::FigureTemplate(entry.look),
-                                                tf::MakeTexture("skin:" + entry.name)});
+                                                tf::MakeTexture("skin:" + entry.name),
+                                                {}});
     }
 
     GameObject& screen = Fill(scene, "ShopScreen", root);
