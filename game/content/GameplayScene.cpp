@@ -402,9 +402,9 @@ void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpaw
         DataShop shop;
         for (const SkinEntry& entry : store.catalog.skins)
             if (entry.tab == tab)
-                // Sized for the shop's 290-pixel buttons and its 420-pixel preview.
-                shop.listItems.push_back(ShopItem{tf::MakeTexture("skin:" + entry.name, {250, 250}),
-                                                  tf::MakeTexture("skin-locked:" + entry.name, {250, 250}),
+                // Sized for the shop's 250-pixel cards and its 420-pixel preview.
+                shop.listItems.push_back(ShopItem{tf::MakeTexture("skin:" + entry.name, {210, 210}),
+                                                  tf::MakeTexture("skin-locked:" + entry.name, {210, 210}),
                                                   tf::MakeTexture("skin-preview:" + entry.name, {420, 420}),
                                                   store.FindName(entry.name)});
         store.shopTabs.push_back(std::move(shop));
@@ -493,13 +493,14 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     // to fit on a tall 9:20 screen.
     captionSpot.playSpot = {{0.02f, 0.905f}, {corner - 0.005f, 0.97f}, {0, 0}, {0, 0}, 46.0f};
 
-    // The coin pill in the top-right corner: coin, then the count.
-    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-185, -95}, {310, 112});
+    // The coin pill in the top-right corner: coin, then the count, which starts clear of the coin
+    // and shrinks to its space when it grows past four digits.
+    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-195, -95}, {330, 112});
     Picture(coins, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.5f), false);
-    GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {52, 0}, {112, 112});
+    GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {56, 0}, {112, 112});
     Picture(coinIcon, Emoji("🪙"), glm::vec4(1.0f), false).preserveAspect = true;
     GameObject& coinCount =
-        Widget(scene, "CoinPlayer", &coins.transform(), {0.5f, 0.5f}, {40, 0}, {200, 100});
+        Widget(scene, "CoinPlayer", &coins.transform(), {0.0f, 0.5f}, {226, 0}, {188, 100});
     auto& coinText = Label(coinCount, "0", 72.0f);
 
     // The joystick covers the play area; its ring appears where the finger goes down.
