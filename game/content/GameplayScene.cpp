@@ -495,13 +495,13 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
 
     // The coin pill in the top-right corner: coin, then the count, which starts clear of the coin
     // and shrinks to its space when it grows past four digits.
-    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-195, -95}, {330, 112});
+    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-200, -95}, {340, 112});
     Picture(coins, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.5f), false);
     GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {56, 0}, {112, 112});
     Picture(coinIcon, Emoji("🪙"), glm::vec4(1.0f), false).preserveAspect = true;
     GameObject& coinCount =
-        Widget(scene, "CoinPlayer", &coins.transform(), {0.0f, 0.5f}, {226, 0}, {188, 100});
-    auto& coinText = Label(coinCount, "0", 72.0f);
+        Widget(scene, "CoinPlayer", &coins.transform(), {0.0f, 0.5f}, {233, 0}, {194, 100});
+    auto& coinText = Label(coinCount, "0", 66.0f);
 
     // The joystick covers the play area; its ring appears where the finger goes down.
     GameObject& stickArea = scene.CreateObject("Joystick", root);

@@ -225,6 +225,7 @@ ShopScreenRefs BuildShopScreen(Scene& scene, tf::Canvas& canvas, ContentStore& s
     auto& hint = screen.AddComponent<SkinHint>();
     hint.skinTitle = &Label(skinTitle, "", 56.0f);
     hint.hint = &Label(skinHint, "", 34.0f, "body", 0.0f);
+    hint.hint->alignment = tf::TextAnchor::UpperCenter;
     hint.catalog = &store.catalog;
     GameObject& ribbon = Widget(scene, "Title", &stage.transform(), {0.5f, 1.0f}, {0, 0}, {440, 120});
     Picture(ribbon, tf::MakeTexture("ui:ribbon"), Rgb(0xFF6B4A), false);
