@@ -100,6 +100,11 @@ void ShopManager::OnDisable() {
     if (GameManager* game = GameManager::Instance()) game->RequestSpawnCharacter();
 }
 
+void ShopManager::Update() {
+    // Going back to the default skin is offered only away from it, so the button never seems to do nothing.
+    if (resetSkinBtn && !unlocking_) resetSkinBtn->interactable = Utils::SKIN() != kDefaultSkin;
+}
+
 tf::Routine ShopManager::FirstShow() {
     co_await tf::Wait(kFirstShowDelay);
     if (GameManager* game = GameManager::Instance())
@@ -229,7 +234,8 @@ void ShopManager::SetButtonsInteractable(bool interactable) {
 }
 
 void ShopManager::UnlockRandom(int buyCoin) {
-    if (unlocking_) return;
+    // Before the first tab shows there is no tab to draw a skin from.
+    if (unlocking_ || currentTab == TabShop::NONE) return;
     const int price = PriceOf(currentTab, buyCoin);
     if (coinBuyText) coinBuyText->text = std::to_string(price);
     if (Utils::Coin() < price) {
