@@ -189,7 +189,10 @@ void Utils::LoadData() {
     if (max.number() && *max.number() >= 1) savedMax = Saturate(*max.number(), 1);
     const std::string lastLevelMarker = std::to_string(ALL_LEVEL) + "level";
     const bool pastLastLevel = store.HasKey(lastLevelMarker);
-    const int32_t highest = pastLastLevel && savedLevel ? *savedLevel : savedMax.value_or(1);
+    // Past the last level the highest level is the level drawn to play, as the level says or, when it
+    // names none, as the highest level saved says.
+    const int32_t highest =
+        pastLastLevel ? savedLevel.value_or(std::min(savedMax.value_or(1), ALL_LEVEL)) : savedMax.value_or(1);
     set_pMaxLevel(highest);
     set_pLevel(savedLevel.value_or(std::min(highest, ALL_LEVEL)));
 
