@@ -260,6 +260,15 @@ TEST_F(SaveValues, EachStoredValueLoadsAsTheTableSays) {
          {{"NAME-GAME", "'NaN'"}},
          {Kept("NAME-GAME", "'NaN' (text)", "which is not a whole number", "level 100")},
          100},
+        {"with the last-level marker a level saved as 'NaN' and a highest level past the last level resume "
+         "at "
+         "the last level, as the next start does",
+         {{"100level", "1"}, {"NAME-GAME", "'NaN'"}, {"MAXLEVEL", "200"}},
+         [](Memory& m) { m.pLevel = m.pMaxLevel = 100; },
+         {{"NAME-GAME", "100"}, {"MAXLEVEL", "100"}},
+         {{"NAME-GAME", "'NaN'"}},
+         {Kept("NAME-GAME", "'NaN' (text)", "which is not a whole number", "level 100")},
+         100},
         {"a highest level saved as words is raised by the saved level",
          {{"NAME-GAME", "9"}, {"MAXLEVEL", "'twelve'"}},
          [](Memory& m) { m.pLevel = m.pMaxLevel = 9; },
