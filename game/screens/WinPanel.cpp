@@ -99,7 +99,7 @@ void WinPanel::ShowPanel() {
     if (nextBtn) nextBtn->SetActive(true);
     if (coinAnimFloat) coinAnimFloat->SetCoin(kLevelReward);
     if (textWinCongrats) textWinCongrats->text = "LEVEL " + TwoDigits(Utils::pLevel());
-    Utils::set_Coin(Utils::Coin() + kLevelReward);
+    Utils::AddCoin(kLevelReward);
     startSequence.Kill();
     startSequence = scene().System<tf::TweenManager>().CreateSequence();
     StartRoutine(ProgressRoutine());
@@ -111,7 +111,7 @@ tf::Routine WinPanel::ProgressRoutine() {
     if (filledMainImage) filledMainImage->fillAmount = static_cast<float>(before) / 100.0f;
     if (progressText) progressText->text = TwoDigits(before) + "%";
     // Every win moves the bar, also once nothing is left to earn.
-    Utils::set_Progress(Utils::Progress() + kProgressPerWin);
+    Utils::AddProgress(kProgressPerWin);
     const int percent = std::min(Utils::Progress(), 100);
 
     if (CheckUnlockAllSkin()) {
@@ -146,7 +146,7 @@ tf::Routine WinPanel::ProgressRoutine() {
             if (percent == 100) label->gameObject().SetActive(false);
         });
     }
-    if (Utils::Progress() >= 100) Utils::set_Progress(Utils::Progress() - 100);
+    if (Utils::Progress() >= 100) Utils::AddProgress(-100);
 }
 
 void WinPanel::BarComplete(int percent) {

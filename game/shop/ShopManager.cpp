@@ -60,7 +60,7 @@ void GrantAdCoins(const std::shared_ptr<bool>& paid, int coin) {
     LogAnalytics("Coin_Level_0_" + ThreeDigitLevel(Utils::pLevel()) + "_Shop");
     MessageUI* ui = MessageUI::Instance();
     if (ui) ui->OpenMessage("Congrats!", "You got " + std::to_string(coin) + " coins", Happy(), nullptr);
-    Utils::set_Coin(Utils::Coin() + coin);
+    Utils::AddCoin(coin);
     CoinAnimFloat* flight = CoinAnimFloat::Instance();
     if (flight && ui && ui->message && ui->message->mainText && ui->message->mainText->rectTransform())
         flight->AnimCoins(ui->message->mainText->rectTransform(), flight->targetCoins);
@@ -250,7 +250,7 @@ void ShopManager::UnlockRandom(int buyCoin) {
     }
     Utils::UnlockSkin(item->itemName->nameSkin);
     if (getRandomSkinBtn) getRandomSkinBtn->interactable = false;
-    Utils::set_Coin(Utils::Coin() - price);
+    Utils::AddCoin(-price);
     SetButtonsInteractable(false);
     unlocking_ = true;
     const ShopItem unlocked = *item;
