@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -207,8 +208,8 @@ class NeighbourPairCache : public btHashedOverlappingPairCache {
         const int before = getNumOverlappingPairs();
         btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
         if (getNumOverlappingPairs() > before) {
-            partners_[a].push_back(b);
-            partners_[b].push_back(a);
+            partners_[a].insert(b);
+            partners_[b].insert(a);
         }
         return pair;
     }
@@ -223,7 +224,7 @@ class NeighbourPairCache : public btHashedOverlappingPairCache {
         return userData;
     }
     /// The proxies `proxy` has a pair with, in no particular order.
-    const std::vector<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy) const {
+    const std::unordered_set<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy) const {
         const auto it = partners_.find(proxy);
         return it == partners_.end() ? nullptr : &it->second;
     }
@@ -233,26 +234,21 @@ class NeighbourPairCache : public btHashedOverlappingPairCache {
     std::vector<int> PairPositionsOf(btBroadphaseProxy* proxy) {
         std::vector<int> positions;
         const btBroadphasePairArray& array = getOverlappingPairArray();
-        if (const std::vector<btBroadphaseProxy*>* partners = PartnersOf(proxy))
+        if (const std::unordered_set<btBroadphaseProxy*>* partners = PartnersOf(proxy))
             for (btBroadphaseProxy* other : *partners)
                 if (const btBroadphasePair* pair = findPair(proxy, other))
                     positions.push_back(static_cast<int>(pair - &array[0]));
         std::sort(positions.begin(), positions.end());
         return positions;
     }
-    void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* to) {
+    void Unlink(const btBroadphaseProxy* from, btBroadphaseProxy* to) {
         const auto it = partners_.find(from);
         if (it == partners_.end()) return;
-        std::vector<btBroadphaseProxy*>& list = it->second;
-        const auto at = std::find(list.begin(), list.end(), to);
-        if (at != list.end()) {
-            *at = list.back();
-            list.pop_back();
-        }
-        if (list.empty()) partners_.erase(it);
+        it->second.erase(to);
+        if (it->second.empty()) partners_.erase(it);
     }
 
-    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    std::unordered_map<const btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
 };
 
 // The collider a contact point or ray hit on `p` belongs to; `childIndex` picks a compound child.
@@ -692,7 +688,7 @@ void PhysicsWorld::Impl::WakeNeighbours(const btCollisionObject* o) {
     // child boxes part, while the pair (with its margin) stays.
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     if (!proxy) return;
-    if (const std::vector<btBroadphaseProxy*>* partners = pairs.PartnersOf(proxy))
+    if (const std::unordered_set<btBroadphaseProxy*>* partners = pairs.PartnersOf(proxy))
         for (btBroadphaseProxy* other : *partners)
             static_cast<btCollisionObject*>(other->m_clientObject)->activate();
 }
