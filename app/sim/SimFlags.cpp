@@ -26,6 +26,8 @@ std::optional<T> ParseNumber(const std::string& text) {
 const char* SimUsage() {
     return "usage: tilefall-sim [options]\n"
            "  --data-dir DIR     keep the save data in DIR (default: the user's data folder)\n"
+           "  --assets DIR       play the game's data in DIR (default: found beside the program or\n"
+           "                     where it is installed)\n"
            "  --seed N           seed of the game's random generator (default 1)\n"
            "  --frames N         frames to step on the saved level (default 600)\n"
            "  --dt SECONDS       engine time of one frame, 0 < dt <= 1 (default 1/60)\n"
@@ -48,8 +50,8 @@ std::optional<SimOptions> ParseSimFlags(int argc, char** argv, std::string* erro
     };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takesValue = a == "--data-dir" || a == "--seed" || a == "--frames" || a == "--dt" ||
-                                a == "--level" || a == "--attempts" || a == "--report";
+        const bool takesValue = a == "--data-dir" || a == "--assets" || a == "--seed" || a == "--frames" ||
+                                a == "--dt" || a == "--level" || a == "--attempts" || a == "--report";
         std::string v;
         if (takesValue) {
             if (i + 1 >= argc) return fail(a + " needs a value");
@@ -75,6 +77,9 @@ std::optional<SimOptions> ParseSimFlags(int argc, char** argv, std::string* erro
             if (!number(o.level, 1)) return fail(needsNumber);
         } else if (a == "--attempts") {
             if (!number(o.attempts, 1)) return fail(needsNumber);
+        } else if (a == "--assets") {
+            if (v.empty()) return fail("--assets needs a data folder");
+            o.assetsDir = v;
         } else if (a == "--report") {
             o.reportPath = v;
         } else if (a == "--bot") {

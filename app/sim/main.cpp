@@ -32,9 +32,19 @@ int main(int argc, char** argv) {
                          static_cast<int>(line.size()), line.data());
         });
     }
+    const std::string& assets = options->assetsDir;
+    std::string why;
+    if (!tf::Resources::UseDataFolder(
+            assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(assets), "tilefall",
+            TILEFALL_DATA_DIR, &why)) {
+        std::fprintf(
+            stderr, "tilefall-sim: %s\n",
+            (assets.empty() ? why + "; name one with --assets DIR" : "--assets needs a data folder: " + why)
+                .c_str());
+        return 2;
+    }
     const std::optional<std::filesystem::path> dataDir = tf::DataFolder::FromArgs(argc, argv);
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
-    tf::Resources::SetRoot(TILEFALL_DATA_DIR);
     tf::Random::InitState(options->seed);
 
     auto network = std::make_unique<SimulatedAdNetwork>();
