@@ -122,6 +122,29 @@ void BM_RagdollsAwakeOnTiles(benchmark::State& state) {
 }
 BENCHMARK(BM_RagdollsAwakeOnTiles)->Unit(benchmark::kMicrosecond);
 
+// A board of `side` x `side` kinematic tiles built in one frame, as a level's board is, each with
+// a trigger a little wider than itself, so every trigger overlaps its neighbours. Each tile that
+// joins the world wakes what it touches and leaves the pairs of the ones before it: that must
+// cost what it touches, not a scan of every pair the world holds (which made big boards hang).
+void BM_BoardBuiltInOneFrame(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        tf::Scene scene;
+        for (int x = 0; x < side; ++x)
+            for (int z = 0; z < side; ++z) {
+                tf::GameObject& tile = scene.CreateObject("tile");
+                tile.transform().SetPosition(glm::vec3(x * 2.0f, -0.5f, z * 2.0f));
+                tile.AddComponent<tf::RigidBody>(1.0f, true);
+                tile.AddComponent<tf::BoxCollider>(glm::vec3(1.9f, 1.0f, 1.9f));
+                tf::GameObject& top = scene.CreateObject("top", &tile.transform());
+                top.AddComponent<tf::BoxCollider>(glm::vec3(2.6f, 0.4f, 2.6f)).SetTrigger(true);
+            }
+        scene.Frame(kFrame);
+    }
+    state.counters["tiles"] = double(side) * side;
+}
+BENCHMARK(BM_BoardBuiltInOneFrame)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(20)->Arg(40)->Arg(60);
+
 }  // namespace
 
 BENCHMARK_MAIN();

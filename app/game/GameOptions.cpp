@@ -24,6 +24,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 const char* GameUsage() {
     return "usage: tilefall [options]\n"
            "  --data-dir DIR              keep the save data in DIR (default: the user's data folder)\n"
+           "  --assets DIR                play the game's data in DIR (default: found beside the program\n"
+           "                              or where it is installed)\n"
            "  --seed N                    seed of the game's random generator (default 1)\n"
            "  --level N                   start on level N (written to the save)\n"
            "  --test-build                test build: no ads, rewards at once, test tools shown\n"
@@ -63,9 +65,9 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
             flag = flag.substr(0, eq);
             inlineValue = true;
         }
-        const bool takesValue = flag == "--data-dir" || flag == "--seed" || flag == "--level" ||
-                                flag == "--window" || flag == "--script" || flag == "--screenshot" ||
-                                flag == "--record-audio" || flag == "--quit-after";
+        const bool takesValue = flag == "--data-dir" || flag == "--assets" || flag == "--seed" ||
+                                flag == "--level" || flag == "--window" || flag == "--script" ||
+                                flag == "--screenshot" || flag == "--record-audio" || flag == "--quit-after";
         if (takesValue && !inlineValue) {
             if (i + 1 >= argc) return fail(flag + " needs a value");
             value = argv[++i];
@@ -76,6 +78,9 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
         if (flag == "--data-dir") {
             if (value.empty()) return fail("--data-dir needs a folder");
             o.dataDir = value;
+        } else if (flag == "--assets") {
+            if (value.empty()) return fail("--assets needs a data folder");
+            o.assetsDir = value;
         } else if (flag == "--seed") {
             if (!ParseNumber(value, o.seed))
                 return fail("--seed needs a whole number from 0 to 4294967295, got '" + value + "'");

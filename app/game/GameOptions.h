@@ -17,6 +17,9 @@ struct Screenshot {
 struct GameOptions {
     /// Save folder; empty for the user's data folder.
     std::string dataDir;
+    /// The game's data folder to play; empty to look for it beside the program and where it is
+    /// installed.
+    std::string assetsDir;
     std::uint32_t seed = 1;
     /// Test build: no ads, rewards at once, test tools shown.
     bool testBuild = false;

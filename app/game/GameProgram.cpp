@@ -104,7 +104,6 @@ void GameProgram::Impl::OpenSave() {
     dataDir = tf::DataFolder::Resolve(
         options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
-    tf::Resources::SetRoot(TILEFALL_DATA_DIR);
     tf::Random::InitState(options.seed);
 
     // The sounds take tens of milliseconds to make: a worker makes them while the window opens,
@@ -249,6 +248,16 @@ GameProgram::~GameProgram() = default;
 std::unique_ptr<GameProgram> GameProgram::Start(GameOptions options, std::string* error, int* exitCode) {
     auto impl = std::make_unique<Impl>();
     impl->options = std::move(options);
+    const std::string& assets = impl->options.assetsDir;
+    std::string why;
+    if (!tf::Resources::UseDataFolder(
+            assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(assets), "tilefall",
+            TILEFALL_DATA_DIR, &why)) {
+        *error =
+            assets.empty() ? why + "; name one with --assets DIR" : "--assets needs a data folder: " + why;
+        *exitCode = 2;
+        return nullptr;
+    }
     if (!impl->options.scriptPath.empty()) {
         impl->script = tf::InputScript::Load(impl->options.scriptPath, error);
         if (!impl->script) {

@@ -37,6 +37,9 @@ struct SimOptions {
     bool verbose = false;
     /// Where to write the JSON report, or empty.
     std::string reportPath;
+    /// The game's data folder to play; empty to look for it beside the program and where it is
+    /// installed.
+    std::string assetsDir;
 };
 
 /// One attempt at one level.

@@ -1,5 +1,7 @@
 #include "engine/assets/Resources.h"
 
+#include <SDL.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +29,52 @@ void Resources::SetRoot(fs::path root) {
 
 const fs::path& Resources::Root() {
     return RootFolder();
+}
+
+fs::path Resources::ProgramFolder() {
+    // SDL finds the program's own file on every platform it runs on; it needs no SDL_Init.
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    fs::path folder(base);
+    SDL_free(base);
+    return folder;
+}
+
+std::vector<fs::path> Resources::DataFolderCandidates(std::string_view app, const fs::path& builtIn) {
+    std::vector<fs::path> candidates;
+    const fs::path program = ProgramFolder();
+    if (!program.empty()) {
+        candidates.push_back((program / "data").lexically_normal());
+        candidates.push_back((program / ".." / "share" / std::string(app) / "data").lexically_normal());
+    }
+    if (!builtIn.empty()) candidates.push_back(builtIn);
+    return candidates;
+}
+
+bool Resources::UseDataFolder(const std::optional<fs::path>& chosen, std::string_view app,
+                              const fs::path& builtIn, std::string* error) {
+    std::error_code ec;
+    if (chosen) {
+        if (!fs::is_directory(*chosen, ec)) {
+            if (error) *error = chosen->string() + " is not a folder";
+            return false;
+        }
+        SetRoot(*chosen);
+        Log::Info("Data from " + chosen->string());
+        return true;
+    }
+    const std::vector<fs::path> candidates = DataFolderCandidates(app, builtIn);
+    for (const fs::path& folder : candidates)
+        if (fs::is_directory(folder, ec)) {
+            SetRoot(folder);
+            Log::Info("Data from " + folder.string());
+            return true;
+        }
+    std::string looked;
+    for (const fs::path& folder : candidates)
+        looked += (looked.empty() ? "" : ", ") + folder.string();
+    if (error) *error = "no data folder was found (looked in " + looked + ")";
+    return false;
 }
 
 std::optional<fs::path> Resources::Locate(std::string_view path) {

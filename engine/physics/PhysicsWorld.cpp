@@ -6,6 +6,8 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,79 @@ struct PairFilter : btOverlapFilterCallback {
     const PhysicsLayers& layers;
 };
 
+// Bullet's pair cache, which also lists each proxy's partners, so what one proxy touches is found
+// without a scan of every pair of the world: the bodies to wake near it, and the pairs to clean
+// and remove when it leaves. Every pair goes in and out through addOverlappingPair and
+// removeOverlappingPair (the broadphase and the cache's own sorting call them too), so the lists
+// hold exactly the cache's pairs.
+//
+// The pair array's order is the order Bullet dispatches and solves contacts in, so a leaving
+// proxy's pairs are cleaned and removed in the order Bullet's own scan would take them: a run
+// is the same, step for step, as with the plain cache.
+class NeighbourPairCache : public btHashedOverlappingPairCache {
+  public:
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        for (const int at : PairPositionsOf(proxy))
+            cleanOverlappingPair(getOverlappingPairArray()[at], dispatcher);
+    }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        // Bullet's scan goes up the array and, at each of the proxy's pairs, removes it by moving
+        // the last pair into its place and looking at that place again.
+        const btBroadphasePairArray& array = getOverlappingPairArray();
+        const auto holds = [proxy](const btBroadphasePair& pair) {
+            return pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy;
+        };
+        for (const int at : PairPositionsOf(proxy))
+            while (at < array.size() && holds(array[at]))
+                removeOverlappingPair(array[at].m_pProxy0, array[at].m_pProxy1, dispatcher);
+    }
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        const int before = getNumOverlappingPairs();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        if (getNumOverlappingPairs() > before) {
+            partners_[a].insert(b);
+            partners_[b].insert(a);
+        }
+        return pair;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                btDispatcher* dispatcher) override {
+        const int before = getNumOverlappingPairs();
+        void* userData = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+        if (getNumOverlappingPairs() < before) {
+            Unlink(a, b);
+            Unlink(b, a);
+        }
+        return userData;
+    }
+    /// The proxies `proxy` has a pair with, in no particular order.
+    const std::unordered_set<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy) const {
+        const auto it = partners_.find(proxy);
+        return it == partners_.end() ? nullptr : &it->second;
+    }
+
+  private:
+    /// Where the pairs of `proxy` sit in the pair array, lowest first.
+    std::vector<int> PairPositionsOf(btBroadphaseProxy* proxy) {
+        std::vector<int> positions;
+        const btBroadphasePairArray& array = getOverlappingPairArray();
+        if (const std::unordered_set<btBroadphaseProxy*>* partners = PartnersOf(proxy))
+            for (btBroadphaseProxy* other : *partners)
+                if (const btBroadphasePair* pair = findPair(proxy, other))
+                    positions.push_back(static_cast<int>(pair - &array[0]));
+        std::sort(positions.begin(), positions.end());
+        return positions;
+    }
+    void Unlink(const btBroadphaseProxy* from, btBroadphaseProxy* to) {
+        const auto it = partners_.find(from);
+        if (it == partners_.end()) return;
+        it->second.erase(to);
+        if (it->second.empty()) partners_.erase(it);
+    }
+
+    std::unordered_map<const btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
+};
+
 // The collider a contact point or ray hit on `p` belongs to; `childIndex` picks a compound child.
 ColliderRecord* ColliderAt(const Proxy& p, int childIndex) {
     if (p.collider) return p.collider;
@@ -245,7 +320,8 @@ struct PhysicsWorld::Impl {
     // Bullet, declared in the order it must be built (and torn down in reverse).
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    NeighbourPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
@@ -612,14 +688,9 @@ void PhysicsWorld::Impl::WakeNeighbours(const btCollisionObject* o) {
     // child boxes part, while the pair (with its margin) stays.
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     if (!proxy) return;
-    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        const btBroadphasePair& pair = pairs[i];
-        if (pair.m_pProxy0 == proxy)
-            static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->activate();
-        else if (pair.m_pProxy1 == proxy)
-            static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->activate();
-    }
+    if (const std::unordered_set<btBroadphaseProxy*>* partners = pairs.PartnersOf(proxy))
+        for (btBroadphaseProxy* other : *partners)
+            static_cast<btCollisionObject*>(other->m_clientObject)->activate();
 }
 
 void PhysicsWorld::Impl::DropJointsOf(const BodyRecord* b) {
@@ -853,9 +924,7 @@ void PhysicsWorld::Impl::CollectReports(std::vector<Report>& out) {
             // A trigger overlap begins with real penetration; it lasts while any point remains.
             if (trigger && !known && pt.getDistance() > 0.0f) continue;
             (trigger ? nowOverlapping : nowTouching).push_back(key);
-            if (known ||
-                std::any_of(fresh.begin(), fresh.end(), [&](const FreshPair& f) { return f.key == key; }))
-                continue;
+            if (known) continue;
             // The velocities the bodies had as the step began, before the solver answered the contact.
             auto pointVelocity = [](const Proxy& p, const btVector3& at) {
                 if (!p.body) return glm::vec3(0.0f);
@@ -883,8 +952,13 @@ void PhysicsWorld::Impl::CollectReports(std::vector<Report>& out) {
     SortUnique(nowOverlapping);
     touching = std::move(nowTouching);
     overlapping = std::move(nowOverlapping);
-    std::sort(fresh.begin(), fresh.end(),
-              [](const FreshPair& x, const FreshPair& y) { return x.key < y.key; });
+    // A pair new this step reports the first of its points; sorted with the rest kept in the
+    // order they were found, that one stays.
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const FreshPair& x, const FreshPair& y) { return x.key < y.key; });
+    fresh.erase(std::unique(fresh.begin(), fresh.end(),
+                            [](const FreshPair& x, const FreshPair& y) { return x.key == y.key; }),
+                fresh.end());
 
     auto addReports = [&](const ColliderRecord& self, const ColliderRecord& other, bool trigger,
                           const Collision& collision) {

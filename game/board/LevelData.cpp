@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
@@ -40,10 +42,35 @@ bool ReadField(const nlohmann::json& doc, const char* key, int& out, std::string
     return true;
 }
 
-std::optional<LevelData> Parse(const std::string& text, const std::string& resourcePath, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+/// The document in `text`, or discarded; `duplicate` names the first key an object gives twice
+/// (the JSON reader would quietly keep the last).
+nlohmann::json ParseRefusingDuplicates(std::string_view text, std::string& duplicate) {
+    std::vector<std::set<std::string>> open;
+    const nlohmann::json::parser_callback_t onEvent = [&](int, nlohmann::json::parse_event_t event,
+                                                          nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+            open.emplace_back();
+        } else if (event == Event::object_end) {
+            if (!open.empty()) open.pop_back();
+        } else if (event == Event::key && !open.empty() && parsed.is_string()) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (!open.back().insert(key).second && duplicate.empty()) duplicate = key;
+        }
+        return true;
+    };
+    return nlohmann::json::parse(text.begin(), text.end(), onEvent, false);
+}
+
+std::optional<LevelData> Parse(std::string_view text, const std::string& name, std::string& error) {
+    std::string duplicate;
+    const nlohmann::json doc = ParseRefusingDuplicates(text, duplicate);
     if (doc.is_discarded()) {
         error = "not valid JSON";
+        return std::nullopt;
+    }
+    if (!duplicate.empty()) {
+        error = "the key \"" + duplicate + "\" is given twice";
         return std::nullopt;
     }
     if (!doc.is_object()) {
@@ -51,7 +78,7 @@ std::optional<LevelData> Parse(const std::string& text, const std::string& resou
         return std::nullopt;
     }
     LevelData data;
-    data.name = AssetName(resourcePath);
+    data.name = name;
     if (!ReadField(doc, "size", data.size, error) || !ReadField(doc, "enemy", data.enemy, error) ||
         !ReadField(doc, "timeCountDown", data.timeCountDown, error) ||
         !ReadField(doc, "SoOHienThi", data.SoOHienThi, error) ||
@@ -74,7 +101,7 @@ std::optional<LevelData> ReadQuietly(const std::string& resourcePath, std::strin
         error = "cannot be read";
         return std::nullopt;
     }
-    std::optional<LevelData> data = Parse(*text, resourcePath, error);
+    std::optional<LevelData> data = Parse(*text, AssetName(resourcePath), error);
     if (!data) error = "is malformed (" + error + ")";
     return data;
 }
@@ -89,44 +116,60 @@ LevelData BuiltInLevel() {
     return data;
 }
 
+/// Holds `value` inside lo..hi; a value outside writes one line saying what was used instead.
+void Clamp(const std::string& who, const char* field, int& value, int lo, int hi,
+           const std::string& why = {}) {
+    if (value >= lo && value <= hi) return;
+    const int used = value < lo ? lo : hi;
+    tf::Log::Warning(who + ": " + field + " " + std::to_string(value) + " is " +
+                     (value < lo ? "below " : "above ") + std::to_string(used) + "; using " +
+                     std::to_string(used) + why);
+    value = used;
+}
+
 void Mend(LevelData& data) {
     const std::string& who = data.name;
-    if (data.size < 3) {
-        tf::Log::Warning(who + ": size " + std::to_string(data.size) + " is below 3; using 3");
-        data.size = 3;
-    }
+    Clamp(who, "size", data.size, LevelData::kMinSize, LevelData::kMaxSize);
+    // The size is held first, so the board's tile count cannot overflow.
     const int tiles = data.size * data.size;
     if (data.SoOHienThi > tiles) {
         tf::Log::Warning(who + ": SoOHienThi " + std::to_string(data.SoOHienThi) + " is more than the " +
                          std::to_string(tiles) + " tiles; using " + std::to_string(tiles));
         data.SoOHienThi = tiles;
     }
-    if (data.SoOHienThi < 1) {
-        tf::Log::Warning(who + ": SoOHienThi " + std::to_string(data.SoOHienThi) + " is below 1; using 1");
-        data.SoOHienThi = 1;
+    Clamp(who, "SoOHienThi", data.SoOHienThi, 1, tiles);
+    if (data.SoODung > data.SoOHienThi) {
+        tf::Log::Warning(who + ": SoODung " + std::to_string(data.SoODung) + " is more than the " +
+                         std::to_string(data.SoOHienThi) + " shown tiles; using " +
+                         std::to_string(data.SoOHienThi));
+        data.SoODung = data.SoOHienThi;
     }
-    if (data.SoODung < 1) {
-        tf::Log::Warning(who + ": SoODung " + std::to_string(data.SoODung) + " is below 1; using 1");
-        data.SoODung = 1;
-    }
-    if (data.timeCountDown < 1) {
-        tf::Log::Warning(who + ": timeCountDown " + std::to_string(data.timeCountDown) +
-                         " is below 1; using 1");
-        data.timeCountDown = 1;
-    }
-    if (data.enemy < 0) {
-        tf::Log::Warning(who + ": enemy " + std::to_string(data.enemy) + " is negative; using 0");
-        data.enemy = 0;
-    }
+    Clamp(who, "SoODung", data.SoODung, 1, data.SoOHienThi);
+    Clamp(who, "timeCountDown", data.timeCountDown, LevelData::kMinCountDown, LevelData::kMaxCountDown);
+    // Only a rival's fall wins a level: one without rivals could never be won.
+    Clamp(who, "enemy", data.enemy, LevelData::kMinEnemy, LevelData::kMaxEnemy,
+          data.enemy < LevelData::kMinEnemy ? ", a level needs a rival to be won" : "");
 }
 
 }  // namespace
+
+std::optional<LevelData> LevelData::FromText(std::string_view text, const std::string& name,
+                                             std::string* error) {
+    std::string why;
+    std::optional<LevelData> data = Parse(text, name, why);
+    if (!data) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
+    Mend(*data);
+    return data;
+}
 
 std::optional<LevelData> LevelData::Read(const std::string& resourcePath) {
     const std::optional<std::string> text = tf::Resources::LoadText(resourcePath + ".json");
     if (!text) return std::nullopt;
     std::string error;
-    std::optional<LevelData> data = Parse(*text, resourcePath, error);
+    std::optional<LevelData> data = Parse(*text, AssetName(resourcePath), error);
     if (!data) tf::Log::Error("Malformed level data \"" + resourcePath + "\": " + error);
     return data;
 }

@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -27,8 +29,13 @@ class ContentStore : public tf::Component {
     EmojiData emojiData;
     std::vector<std::shared_ptr<const tf::AudioClip>> clips;
 
-    /// The name record of `name`, or null.
+    /// The name record of `name` (the first, should two share it), or null; a lookup, not a scan.
     const SkinName* FindName(const std::string& name) const;
     /// The displayable figure of `name`, or null.
     const DataGetSkin* FindFigure(const std::string& name) const;
+
+  private:
+    /// The name records by name, caught up with `skinNames` (which only grows) at each lookup.
+    mutable std::unordered_map<std::string, const SkinName*> nameIndex_;
+    mutable size_t indexedNames_ = 0;
 };

@@ -159,7 +159,7 @@ std::optional<SkinCatalog> SkinCatalog::FromJson(const json& document) {
         std::set<std::string> rewarded;
         for (const json& v : document["winRewards"]) {
             const std::string name = v.is_string() ? v.get<std::string>() : "";
-            if (!catalog.Find(name)) {
+            if (!seen.count(name)) {
                 Warn("the reward \"" + name + "\" is not a skin of the catalogue; skipped");
             } else if (!rewarded.insert(name).second) {
                 Warn("the reward \"" + name + "\" is listed twice; skipped");
@@ -208,9 +208,21 @@ SkinCatalog SkinCatalog::BuiltIn() {
 }
 
 const SkinEntry* SkinCatalog::Find(const std::string& name) const {
-    for (const SkinEntry& skin : skins)
-        if (skin.name == name) return &skin;
-    return nullptr;
+    const auto lookUp = [&]() -> const SkinEntry* {
+        const auto it = index_.find(name);
+        if (it == index_.end() || it->second >= skins.size()) return nullptr;
+        return &skins[it->second];
+    };
+    const SkinEntry* found = indexedSkins_ == skins.size() ? lookUp() : nullptr;
+    // A list that grew, shrank or was rewritten since the index was made is indexed again.
+    if (indexedSkins_ != skins.size() || (found && found->name != name)) {
+        index_.clear();
+        for (size_t i = 0; i < skins.size(); ++i)
+            index_.emplace(skins[i].name, i);
+        indexedSkins_ = skins.size();
+        found = lookUp();
+    }
+    return found;
 }
 
 std::vector<const SkinEntry*> SkinCatalog::InTab(TabShop tab) const {

@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/shop/SkinLook.h"
@@ -51,8 +52,15 @@ struct SkinCatalog {
     /// The small catalogue used when the file cannot be: "stickman", "imposter", "robot", "king".
     static SkinCatalog BuiltIn();
 
-    /// The skin named `name` exactly, or null.
+    /// The skin named `name` exactly (the first such, should two share it), or null. A lookup by
+    /// name, not a scan: the game looks up every skin of a catalogue of any size.
     const SkinEntry* Find(const std::string& name) const;
     /// The skins of `tab`, in display order.
     std::vector<const SkinEntry*> InTab(TabShop tab) const;
+
+  private:
+    /// Where each name first sits in `skins`; made again when `skins` has grown or shrunk since,
+    /// or a lookup finds another name in its place.
+    mutable std::unordered_map<std::string, size_t> index_;
+    mutable size_t indexedSkins_ = 0;
 };

@@ -51,6 +51,35 @@ TEST_F(PhysicsWorldTest, BoxComesToRestOnStaticBoxAndSleeps) {
     EXPECT_NEAR(AngleDegrees(box.transform().rotation(), glm::quat(1, 0, 0, 0)), 0.0f, 0.5f);
 }
 
+// Waking goes by what a collider touches: a collider that comes or goes wakes the sleepers beside
+// it and leaves the rest of the world asleep, however often colliders come and go there.
+TEST_F(PhysicsWorldTest, AColliderThatComesOrGoesWakesOnlyTheSleepersItTouches) {
+    Floor();
+    GameObject& near = Box("near", glm::vec3(-3.0f, 0.5f, 0.0f), glm::vec3(1.0f), 1.0f);
+    GameObject& far = Box("far", glm::vec3(3.0f, 0.5f, 0.0f), glm::vec3(1.0f), 1.0f);
+    Run(3.0f);
+    ASSERT_TRUE(Body(near).IsSleeping());
+    ASSERT_TRUE(Body(far).IsSleeping());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // A lid laid on the near box, its bottom a hair above the box's top.
+        GameObject& lid = Box("lid", glm::vec3(-3.0f, 1.51f, 0.0f), glm::vec3(1.0f));
+        scene.Frame(kFrame);
+        EXPECT_FALSE(Body(near).IsSleeping()) << "the box under the new lid wakes";
+        EXPECT_TRUE(Body(far).IsSleeping()) << "a box the lid does not touch sleeps on";
+        Run(3.0f);
+        ASSERT_TRUE(Body(near).IsSleeping());
+        scene.Destroy(&lid);
+        scene.Frame(kFrame);
+        scene.Frame(kFrame);
+        EXPECT_FALSE(Body(near).IsSleeping()) << "the box under the lid that went wakes";
+        EXPECT_TRUE(Body(far).IsSleeping());
+        Run(3.0f);
+        ASSERT_TRUE(Body(near).IsSleeping());
+    }
+    EXPECT_NEAR(near.transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsWorldTest, TriggerReportsOnceOnEntryToBothSidesAndAgainAfterLeaving) {
     GameObject& zone = Box("zone", glm::vec3(0.0f), glm::vec3(4.0f, 1.0f, 4.0f));
     zone.GetComponent<BoxCollider>()->SetTrigger(true);

@@ -60,10 +60,11 @@ TEST_F(LevelFiles, EveryShippedLevelLoadsUnmendedAndFollowsTheEditorRule) {
         EXPECT_GE(loaded.size, 3);
         EXPECT_LE(loaded.size, 6);
         EXPECT_GE(loaded.timeCountDown, 1);
-        EXPECT_GE(loaded.enemy, 0);
+        EXPECT_GE(loaded.enemy, 1) << "a level without rivals cannot be won";
         EXPECT_GE(loaded.SoOHienThi, 1);
         EXPECT_LE(loaded.SoOHienThi, loaded.size * loaded.size);
         EXPECT_GE(loaded.SoODung, 1);
+        EXPECT_LE(loaded.SoODung, loaded.SoOHienThi);
     }
     const LevelData tutorial = LevelData::Load(1);
     EXPECT_EQ(tutorial.size, 3) << "the tutorial layout needs a 3 x 3 board";
@@ -109,14 +110,16 @@ TEST_F(LevelFiles, ReadRefusesMissingAndMalformedFilesWithOneLogLine) {
     Write(4, "{\"size\": 3");
     Write(5, "[3, 1, 3, 5, 2]");
     Write(6, R"({"size": 3.5})");
-    for (int n : {2, 3, 4, 5, 6}) {
+    Write(7, R"({"size": 3, "enemy": 2, "size": 6})");
+    Write(8, R"({"size": 3, "enemy": 2, "extra": {"a": 1, "a": 2}})");
+    for (int n : {2, 3, 4, 5, 6, 7, 8}) {
         tf::LogCapture log;
         EXPECT_FALSE(LevelData::Read("Level/Level_" + std::to_string(n))) << n;
         EXPECT_EQ(log.Lines().size(), 1u) << n;
     }
 }
 
-TEST_F(LevelFiles, LoadMendsFaultsWithOneLogLineEach) {
+TEST_F(LevelFiles, EveryFieldOutsideItsRangeIsClampedOrTheFileRefusedWithOneLogLine) {
     struct Case {
         const char* what;
         std::map<int, std::string> files;
@@ -133,31 +136,76 @@ TEST_F(LevelFiles, LoadMendsFaultsWithOneLogLineEach) {
          7,
          "Level_7 size 3 enemy 1 countdown 3 shown 5 target 2",
          "size 2 is below 3"},
-        {"more shown than tiles",
-         {{7, R"({"size": 4, "SoOHienThi": 20, "SoODung": 5})"}},
+        {"size above 10",
+         {{7, R"({"size": 50, "enemy": 1, "SoOHienThi": 10, "SoODung": 5})"}},
          7,
-         "Level_7 size 4 enemy 0 countdown 3 shown 16 target 5",
+         "Level_7 size 10 enemy 1 countdown 3 shown 10 target 5",
+         "size 50 is above 10"},
+        {"size whose square overflows",
+         {{7, R"({"size": 46341, "enemy": 1, "SoOHienThi": 10, "SoODung": 5})"}},
+         7,
+         "Level_7 size 10 enemy 1 countdown 3 shown 10 target 5",
+         "size 46341 is above 10"},
+        {"more shown than tiles",
+         {{7, R"({"size": 4, "enemy": 1, "SoOHienThi": 20, "SoODung": 5})"}},
+         7,
+         "Level_7 size 4 enemy 1 countdown 3 shown 16 target 5",
          "SoOHienThi 20"},
         {"no shown tile",
-         {{7, R"({"size": 3, "SoOHienThi": 0})"}},
+         {{7, R"({"size": 3, "enemy": 1, "SoOHienThi": 0, "SoODung": 1})"}},
          7,
-         "Level_7 size 3 enemy 0 countdown 3 shown 1 target 2",
+         "Level_7 size 3 enemy 1 countdown 3 shown 1 target 1",
          "SoOHienThi 0"},
         {"no target tile",
-         {{7, R"({"size": 3, "SoODung": -1})"}},
+         {{7, R"({"size": 3, "enemy": 1, "SoODung": -1})"}},
          7,
-         "Level_7 size 3 enemy 0 countdown 3 shown 5 target 1",
+         "Level_7 size 3 enemy 1 countdown 3 shown 5 target 1",
          "SoODung -1"},
-        {"no countdown",
-         {{7, R"({"size": 3, "timeCountDown": 0})"}},
+        {"more targets than shown tiles",
+         {{7, R"({"size": 4, "enemy": 1, "SoOHienThi": 4, "SoODung": 9})"}},
          7,
-         "Level_7 size 3 enemy 0 countdown 1 shown 5 target 2",
+         "Level_7 size 4 enemy 1 countdown 3 shown 4 target 4",
+         "SoODung 9 is more than the 4 shown"},
+        {"no countdown",
+         {{7, R"({"size": 3, "enemy": 1, "timeCountDown": 0})"}},
+         7,
+         "Level_7 size 3 enemy 1 countdown 1 shown 5 target 2",
          "timeCountDown 0"},
+        {"countdown past a minute",
+         {{7, R"({"size": 3, "enemy": 1, "timeCountDown": 2147483647})"}},
+         7,
+         "Level_7 size 3 enemy 1 countdown 60 shown 5 target 2",
+         "timeCountDown 2147483647 is above 60"},
         {"negative rivals",
          {{7, R"({"size": 3, "enemy": -2})"}},
          7,
-         "Level_7 size 3 enemy 0 countdown 3 shown 5 target 2",
-         "enemy -2"},
+         "Level_7 size 3 enemy 1 countdown 3 shown 5 target 2",
+         "enemy -2 is below 1"},
+        {"no rivals: nobody to beat",
+         {{7, R"({"size": 3, "enemy": 0})"}},
+         7,
+         "Level_7 size 3 enemy 1 countdown 3 shown 5 target 2",
+         "enemy 0 is below 1"},
+        {"rivals missing",
+         {{7, R"({"size": 3})"}},
+         7,
+         "Level_7 size 3 enemy 1 countdown 3 shown 5 target 2",
+         "enemy 0 is below 1"},
+        {"more rivals than a board holds",
+         {{7, R"({"size": 3, "enemy": 1000})"}},
+         7,
+         "Level_7 size 3 enemy 20 countdown 3 shown 5 target 2",
+         "enemy 1000 is above 20"},
+        {"a key given twice",
+         {{7, R"({"size": 3, "enemy": 1, "enemy": 9})"}, {6, good6}},
+         7,
+         "Level_6 size 4 enemy 2 countdown 4 shown 10 target 5",
+         "\"enemy\" is given twice"},
+        {"a number past the whole numbers",
+         {{7, R"({"size": 3, "enemy": 99999999999})"}, {6, good6}},
+         7,
+         "Level_6 size 4 enemy 2 countdown 4 shown 10 target 5",
+         "\"enemy\" is out of range"},
         {"missing file", {{6, good6}}, 7, "Level_6 size 4 enemy 2 countdown 4 shown 10 target 5", "Level_6"},
         {"malformed file, unusable levels below skipped",
          {{7, "{\"size\": "}, {6, R"({"size": "six"})"}, {4, good6}},
@@ -187,7 +235,9 @@ TEST_F(LevelFiles, LoadMendsFaultsWithOneLogLineEach) {
         tf::LogCapture log;
         const LevelData got = LevelData::Load(c.level);
         EXPECT_EQ(Show(got), c.want);
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_NE(log.Lines()[0].find(c.logPart), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(log.Lines().size(), 1u);
+        if (!log.Lines().empty()) {
+            EXPECT_NE(log.Lines()[0].find(c.logPart), std::string::npos) << log.Lines()[0];
+        }
     }
 }

@@ -210,3 +210,28 @@ TEST(SkinCatalog, ColoursAreWrittenInSrgbAndLoadedLinear) {
     EXPECT_NEAR(look.accent.a, 128.0f / 255.0f, 1e-6f) << "alpha stays as written";
     EXPECT_FLOAT_EQ(look.accent.r, 1.0f);
 }
+
+// Lookups by name stay right as the list changes under them: the game looks up every skin of a
+// catalogue of any size, so Find keeps an index rather than scanning.
+TEST(SkinCatalog, FindGivesTheFirstSkinOfANameAsTheListChanges) {
+    SkinCatalog catalog = SkinCatalog::BuiltIn();
+    ASSERT_NE(catalog.Find("robot"), nullptr);
+    EXPECT_EQ(catalog.Find("robot")->tab, TabShop::Rare);
+    EXPECT_EQ(catalog.Find("ghost"), nullptr);
+
+    catalog.skins.push_back(SkinEntry{"ghost", TabShop::Epic, {}});
+    catalog.skins.push_back(SkinEntry{"robot", TabShop::Common, {}});
+    ASSERT_NE(catalog.Find("ghost"), nullptr) << "a skin added after a lookup is found";
+    EXPECT_EQ(catalog.Find("ghost")->tab, TabShop::Epic);
+    EXPECT_EQ(catalog.Find("robot")->tab, TabShop::Rare) << "the first of two of a name";
+
+    catalog.skins.erase(catalog.skins.begin() + 2);  // the first robot
+    ASSERT_NE(catalog.Find("robot"), nullptr);
+    EXPECT_EQ(catalog.Find("robot")->tab, TabShop::Common) << "the one left after the first went";
+    EXPECT_EQ(catalog.Find("ghost"), &catalog.skins[3]);
+
+    const SkinCatalog copy = catalog;
+    EXPECT_EQ(copy.Find("ghost"), &copy.skins[3]) << "a copy finds its own skins";
+    catalog.skins.clear();
+    EXPECT_EQ(catalog.Find("ghost"), nullptr);
+}
