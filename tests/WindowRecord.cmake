@@ -6,6 +6,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
+include(${CMAKE_CURRENT_LIST_DIR}/GameLeakCheck.cmake)
 file(WRITE ${WORK}/run.script "4.5 press 270 700\n4.6 release 270 700\n")
 
 foreach(run first second)
