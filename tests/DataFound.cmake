@@ -4,6 +4,7 @@
 # source tree's data says nothing.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/GameLeakCheck.cmake)
 
 function(break_level_2 data)
   file(WRITE ${data}/Level/Level_2.json "{\"size\": ")
