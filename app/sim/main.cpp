@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
                 .c_str());
         return 2;
     }
-    const std::optional<std::filesystem::path> dataDir = tf::DataFolder::FromArgs(argc, argv);
+    const std::optional<std::filesystem::path> dataDir = tf::DataFolder::Resolve(
+        options->dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options->dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options->seed);
 
