@@ -64,3 +64,15 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)
+
+# ---- Fuzzing: the save-value loader ---------------------------------------------------------------
+# The regular build makes the libFuzzer targets in $(BUILD)/fuzz with clang, and `make test` runs each
+# briefly; `make fuzz` runs each for FUZZ_SECONDS, keeping what it finds in $(BUILD)/fuzz/corpus.
+FUZZ_SECONDS ?= 300
+.PHONY: fuzz fuzz-save-values
+fuzz: fuzz-save-values
+fuzz-save-values: build
+	mkdir -p $(BUILD)/fuzz/corpus/save-values
+	$(BUILD)/fuzz/fuzz_save_values -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus/save-values tests/fuzz/save-values
+# ---- end of fuzzing --------------------------------------------------------------------------------

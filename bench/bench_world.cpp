@@ -166,7 +166,12 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
     gl.Close();
 }
 // The argument is the shadow map's size in texels (0: no shadows).
-BENCHMARK(BM_WorldDrawHeaviestLevel)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(1024)->Arg(0);
+BENCHMARK(BM_WorldDrawHeaviestLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->Arg(1024)
+    ->Arg(512)
+    ->Arg(0);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -16,13 +16,7 @@ endif()
 set(IN_WINDOW ${XVFB_RUN} --auto-servernum --server-num=${DISPLAY_FROM} "--server-args=-screen 0 1280x1024x24")
 set(ENV{SDL_VIDEODRIVER} x11)
 set(ENV{SDL_AUDIODRIVER} dummy)
-# Under the sanitizers: Mesa frees some memory only after its driver is unloaded, which
-# LeakSanitizer cannot name; the window tests check leaks with the driver kept loaded instead.
-if(DEFINED ENV{ASAN_OPTIONS})
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
-else()
-  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/GameLeakCheck.cmake)
 
 function(expect)
   execute_process(COMMAND ${DIFF} ${ARGN} RESULT_VARIABLE rc)

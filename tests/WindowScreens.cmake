@@ -85,7 +85,8 @@ expect(differ ${WORK}/shop.png ${WORK}/home.png 0.5)
 # - the claim pays when the pointer is in the x4 zone: 360 replace the 90 already paid (1360);
 # - the loss of level 2 and the retry change nothing;
 # - the random unlock of the Common tab costs 999 (361) and makes the drawn skin owned and worn:
-#   with seed 1 the draw among the four locked Common skins is "sunny".
+#   with seed 1 the draw among the four locked Common skins is "pebble"
+#   (the menu's rivals draw their wander goals from the same generator first).
 function(expect_pref key expected)
   sql("SELECT value FROM prefs WHERE key = '${key}'" value)
   if(NOT value STREQUAL "${expected}")
@@ -99,15 +100,15 @@ expect_pref(MAXLEVEL 2)
 expect_pref(LEVELPROGRESSBOSS 2)
 expect_pref(PROGRESS 20)
 expect_pref(NEXTSKINGET imposter)
-expect_pref(SKINCURRENT sunny)
+expect_pref(SKINCURRENT pebble)
 expect_pref(VFX 1)
 expect_pref(MUSIC 1)
 expect_pref(VIBRATOR 1)
 expect_pref(RATE 0)
 # Owned: the default skin and the unlocked one, nothing else; no last-level marker.
 sql("SELECT group_concat(key || '=' || value, ' ') FROM (SELECT key, value FROM prefs WHERE key LIKE 'SKIN\\_%' ESCAPE '\\' ORDER BY key)" owned)
-if(NOT owned STREQUAL "SKIN_stickman=1 SKIN_sunny=1")
-  message(FATAL_ERROR "save: the owned skins are '${owned}', expected 'SKIN_stickman=1 SKIN_sunny=1'")
+if(NOT owned STREQUAL "SKIN_pebble=1 SKIN_stickman=1")
+  message(FATAL_ERROR "save: the owned skins are '${owned}', expected 'SKIN_pebble=1 SKIN_stickman=1'")
 endif()
 sql("SELECT count(*) FROM prefs WHERE key = '100level'" marker)
 if(NOT marker STREQUAL "0")

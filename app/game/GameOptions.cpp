@@ -34,6 +34,7 @@ const char* Needs(const std::string& flag) {
     if (flag == "--level") return "a level number from 1 to 100";
     if (flag == "--window") return "WIDTHxHEIGHT, each 64 to 16384 (e.g. 540x960)";
     if (flag == "--screenshot") return "SECONDS:FILE.png (e.g. 4.5:menu.png)";
+    if (flag == "--record-audio") return "a file name (e.g. run.wav)";
     if (flag == "--quit-after") return "seconds of 0 or more";
     return nullptr;
 }
@@ -57,13 +58,16 @@ const char* GameUsage() {
            "                                                                  left, right, up, down, w, a, "
            "s, d)\n"
            "  --screenshot SECONDS:FILE   write the window to FILE (PNG) at that time; repeatable\n"
+           "  --record-audio FILE.wav     record the game's sound to FILE (32-bit float stereo, 48 kHz) "
+           "in step\n"
+           "                              with the game clock\n"
            "  --quit-after SECONDS        end after that much game time\n"
            "  --fps                       print 'frames N median_ms X p99_ms Y' (update + render per frame) "
            "at exit\n"
            "  --verbose                   print the game's whole debug log\n"
            "  --help                      print this text\n"
-           "Times are game-clock seconds since start. With a script or screenshots the game runs exactly\n"
-           "one 1/60 s step per frame, so a run is the same every time.\n";
+           "Times are game-clock seconds since start. With a script, screenshots or a recording the game\n"
+           "runs exactly one 1/60 s step per frame, so a run is the same every time.\n";
 }
 
 std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* error) {
@@ -125,6 +129,8 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
             shot.file = value.substr(colon + 1);
             if (shot.file.empty() || IsFlag(shot.file)) return fail(refused);
             o.screenshots.push_back(shot);
+        } else if (flag == "--record-audio") {
+            o.recordAudioPath = value;
         } else if (flag == "--quit-after") {
             if (!ParseSeconds(value, o.quitAfter)) return fail(refused);
         } else if (flag == "--test-build") {

@@ -30,6 +30,8 @@ struct GameOptions {
     /// Input script to play, or empty.
     std::string scriptPath;
     std::vector<Screenshot> screenshots;
+    /// WAV file to record the game's sound to, or empty.
+    std::string recordAudioPath;
     /// Game-clock seconds after which the program ends; negative for never.
     double quitAfter = -1.0;
     /// Print frame times at exit.
@@ -40,8 +42,11 @@ struct GameOptions {
     bool verbose = false;
     bool help = false;
 
-    /// A script or screenshots ask for a reproducible run: one 1/60 s tick per frame.
-    bool Deterministic() const { return !scriptPath.empty() || !screenshots.empty(); }
+    /// A script, screenshots or a sound recording ask for a reproducible run: one 1/60 s tick per
+    /// frame.
+    bool Deterministic() const {
+        return !scriptPath.empty() || !screenshots.empty() || !recordAudioPath.empty();
+    }
 };
 
 /// Parses the command line; nullopt with `error` filled for a bad flag or value.

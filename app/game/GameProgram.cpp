@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioRecorder.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/App.h"
 #include "engine/platform/InputRouter.h"
@@ -70,6 +72,8 @@ struct GameProgram::Impl {
     std::optional<tf::InputScript> script;
     std::optional<std::filesystem::path> dataDir;
     std::unique_ptr<MasterControl> services;
+    // Outlives the scenes, whose audio devices write to it.
+    std::unique_ptr<tf::AudioRecorder> recorder;
     // A reproducible run paces ads on game time, as the headless runner does.
     double tickedSeconds = 0.0;
 
@@ -124,8 +128,15 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     if (!window) return false;
     renderer = std::make_unique<tf::Renderer>();
     // Sound plays through the sound card; a reproducible run keeps the null device, whose
-    // playback clock is the game's.
-    if (!options.Deterministic()) tf::UseSdlAudio();
+    // playback clock is the game's, or records by that clock.
+    if (!options.Deterministic()) {
+        tf::UseSdlAudio();
+    } else if (!options.recordAudioPath.empty()) {
+        recorder = tf::AudioRecorder::Open(options.recordAudioPath, SoundBank::kSampleRate, error);
+        if (!recorder) return false;
+        tf::AudioRecorder& tape = *recorder;
+        tf::AudioSystem::SetDeviceFactory([&tape](tf::AudioMixer& mixer) { return tape.MakeDevice(mixer); });
+    }
     return true;
 }
 
@@ -181,6 +192,7 @@ void GameProgram::Impl::StartLoop() {
     app->onTick = [this](float seconds) {
         tickedSeconds += seconds;
         services->Tick(seconds);
+        if (recorder) recorder->EndTick(seconds);
     };
     app->beforeFrame = [this](double now) { BeforeFrame(now); };
     app->afterRender = [this](double now) { AfterRender(now); };
@@ -294,6 +306,19 @@ int GameProgram::Finish() {
         p.exitCode = 1;
     }
     p.CloseWindow();
+    if (p.recorder) {
+        tf::AudioSystem::SetDeviceFactory(nullptr);
+        if (!p.recorder->Close()) {
+            std::fprintf(stderr, "tilefall: could not write the sound recording %s\n",
+                         p.options.recordAudioPath.c_str());
+            p.exitCode = 1;
+        } else if (p.options.verbose) {
+            std::printf("sound recording %s: %lld frames\n", p.options.recordAudioPath.c_str(),
+                        p.recorder->frames());
+        }
+    }
+    // The vibration backend lets go of its devices while SDL is still there.
+    Vibrator::SetDevice({});
     tf::PreferenceStore::Close();
     SDL_Quit();
     return p.exitCode;

@@ -23,9 +23,41 @@ float SampleAt(const AudioClip& clip, int frame, int channel, bool wrap) {
     const int c = clip.channels() == 2 ? channel : 0;
     return clip.samples()[static_cast<size_t>(frame * clip.channels() + c)];
 }
+
+// Adds `frames` output frames of `voice` from clip frame `position` into `out` (interleaved
+// stereo) at `gain`; returns the clip position after them.
+double Render(const AudioClip& clip, double position, double step, bool loop, float gain, float* out,
+              int frames) {
+    const double length = clip.frames();
+    if (gain == 0.0f) {
+        // Silent (muted, or a group's member that adds nothing): only its place moves on.
+        const double end = position + step * frames;
+        return loop ? std::fmod(end, length) : end;
+    }
+    double pos = position;
+    for (int i = 0; i < frames; ++i) {
+        if (pos >= length) {
+            if (!loop) break;
+            pos = std::fmod(pos, length);
+        }
+        const int frame = static_cast<int>(pos);
+        const float t = static_cast<float>(pos - frame);
+        for (int c = 0; c < 2; ++c) {
+            const float a = SampleAt(clip, frame, c, loop);
+            const float b = SampleAt(clip, frame + 1, c, loop);
+            out[2 * i + c] += gain * (a + (b - a) * t);
+        }
+        pos += step;
+    }
+    return loop ? std::fmod(pos, length) : pos;
+}
+
+// Ages stop counting here: every group window is far shorter.
+constexpr int kAgeLimit = 1 << 20;
 }  // namespace
 
-AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {}
+AudioMixer::AudioMixer(int sampleRate)
+    : sampleRate_(sampleRate > 0 ? sampleRate : 48000), limiter_(sampleRate_) {}
 
 int AudioMixer::sampleRate() const {
     std::lock_guard lock(mutex_);
@@ -34,7 +66,9 @@ int AudioMixer::sampleRate() const {
 
 void AudioMixer::SetSampleRate(int sampleRate) {
     std::lock_guard lock(mutex_);
-    if (sampleRate > 0) sampleRate_ = sampleRate;
+    if (sampleRate <= 0) return;
+    sampleRate_ = sampleRate;
+    limiter_.SetSampleRate(sampleRate);
 }
 
 float AudioMixer::masterVolume() const {
@@ -76,8 +110,19 @@ void AudioMixer::SetSourceSettings(SourceId source, const SourceSettings& settin
     if (it != sources_.end()) it->second = Sanitised(settings);
 }
 
+float AudioMixer::SameStartShareLocked(const AudioClip& clip) const {
+    const int window = static_cast<int>(kSameStartSeconds * static_cast<float>(sampleRate_));
+    int started = 0;
+    for (const Voice& v : voices_)
+        if (!v.main && v.clip.get() == &clip && v.age < window) ++started;
+    const int n = started + 1;
+    if (n > kSameStartVoices) return 0.0f;
+    return std::sqrt(static_cast<float>(n)) - std::sqrt(static_cast<float>(n - 1));
+}
+
 void AudioMixer::AddVoiceLocked(Voice voice) {
     if (!voice.clip || voice.clip->frames() == 0 || !sources_.contains(voice.source)) return;
+    if (!voice.main) voice.volumeScale *= SameStartShareLocked(*voice.clip);
     if (static_cast<int>(voices_.size()) >= kMaxVoices) voices_.erase(voices_.begin());
     voices_.push_back(std::move(voice));
 }
@@ -115,34 +160,23 @@ void AudioMixer::Mix(float* out, int frames) {
     std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
     if (paused_) return;
 
+    // The limiter sees the voices' next few milliseconds coming; they are mixed again, for real,
+    // by the next call.
+    const int ahead = limiter_.lookAheadFrames();
+    ahead_.assign(2 * static_cast<size_t>(ahead), 0.0f);
     for (Voice& v : voices_) {
         auto found = sources_.find(v.source);
         if (found == sources_.end() || found->second.paused) continue;
         const SourceSettings& s = found->second;
         const AudioClip& clip = *v.clip;
         const bool loop = v.main && s.loop;
-        const double length = clip.frames();
         const double step = static_cast<double>(s.pitch) * clip.sampleRate() / sampleRate_;
         const float gain = s.mute ? 0.0f : masterVolume_ * s.volume * v.volumeScale;
-        double pos = v.position;
-        for (int i = 0; i < frames; ++i) {
-            if (pos >= length) {
-                if (!loop) break;
-                pos = std::fmod(pos, length);
-            }
-            const int frame = static_cast<int>(pos);
-            const float t = static_cast<float>(pos - frame);
-            for (int c = 0; c < 2; ++c) {
-                const float a = SampleAt(clip, frame, c, loop);
-                const float b = SampleAt(clip, frame + 1, c, loop);
-                out[2 * i + c] += gain * (a + (b - a) * t);
-            }
-            pos += step;
-        }
-        v.position = loop ? std::fmod(pos, length) : pos;
+        v.position = Render(clip, v.position, step, loop, gain, out, frames);
+        Render(clip, v.position, step, loop, gain, ahead_.data(), ahead);
+        v.age = std::min(v.age + frames, kAgeLimit);
     }
-    for (int i = 0; i < 2 * frames; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    limiter_.Process(out, frames, ahead_.data(), ahead);
     std::erase_if(voices_, [](const Voice& v) { return v.position >= v.clip->frames(); });
 }
 

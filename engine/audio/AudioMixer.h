@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioLimiter.h"
 
 namespace tf {
 
 /// Owns every sounding voice of a scene and renders them. Its sample position is the one
 /// playback clock: a voice advances only when `Mix` renders it. Every member locks, so a device
-/// may call `Mix` from its own thread while the frame step starts and stops voices.
+/// may call `Mix` from its own thread while the frame step starts and stops voices. The sum goes
+/// through a limiter, so however many voices sound at once no sample reaches full scale; and
+/// copies of one clip started together are capped (`kSameStartSeconds`).
 class AudioMixer {
   public:
     /// Settings a source applies to all of its voices.
@@ -32,6 +35,14 @@ class AudioMixer {
 
     /// Most voices at once; a new voice beyond this replaces the oldest.
     static constexpr int kMaxVoices = 64;
+    /// One-shots of one clip started within this many seconds of each other, on any source, are
+    /// a group: they would sum to one waveform times their number. The n-th of a group sounds at
+    /// sqrt(n) - sqrt(n - 1) of its volume, so the group sounds as loud as n unrelated sounds
+    /// would, sqrt(n) times one.
+    static constexpr float kSameStartSeconds = 0.03f;
+    /// Members of a group that are heard, at most (together twice as loud as one); later ones
+    /// play silently, so their sources still report them playing.
+    static constexpr int kSameStartVoices = 4;
 
     /// `sampleRate` is the output rate in Hz.
     explicit AudioMixer(int sampleRate = 48000);
@@ -68,8 +79,9 @@ class AudioMixer {
     int VoiceCount() const;
 
     /// Renders `frames` interleaved stereo frames at the output rate into `out` (2 × frames
-    /// floats), summing voices with their gains, resampling linearly for pitch and clip rate and
-    /// clamping to -1..1; advances each voice and removes those that ended.
+    /// floats), summing voices with their gains and resampling linearly for pitch and clip rate;
+    /// a loud sum is turned down smoothly under `AudioLimiter::kThreshold`, a sum under it is left
+    /// exactly as it is. Advances each voice and removes those that ended.
     void Mix(float* out, int frames);
 
   private:
@@ -79,8 +91,10 @@ class AudioMixer {
         double position = 0.0;  // clip frames
         float volumeScale = 1.0f;
         bool main = false;
+        int age = 0;  // output frames mixed since it started, up to a second or so
     };
     void AddVoiceLocked(Voice voice);
+    float SameStartShareLocked(const AudioClip& clip) const;
 
     mutable std::mutex mutex_;
     int sampleRate_ = 48000;
@@ -89,6 +103,8 @@ class AudioMixer {
     SourceId nextSource_ = 1;
     std::unordered_map<SourceId, SourceSettings> sources_;
     std::vector<Voice> voices_;  // oldest first
+    AudioLimiter limiter_;
+    std::vector<float> ahead_;  // the frames after a block, mixed to let the limiter see them coming
 };
 
 }  // namespace tf

@@ -49,14 +49,20 @@ void App::OnSceneChanged() {
 }
 
 void App::PauseScene(Scene& scene, bool paused) {
+    AudioSystem* audio = scene.FindSystem<AudioSystem>();
     if (paused) {
         pausedScene_ = &scene;
         savedTimeScale_ = scene.clock().timeScale();
         scene.clock().SetTimeScale(0.0f);
+        // The game may have paused its sound itself (its pause panel): it stays so on the way back.
+        savedSoundPaused_ = audio && audio->mixer().paused();
+        if (audio) audio->mixer().SetPaused(true);
     } else if (pausedScene_ == &scene) {
         scene.clock().SetTimeScale(savedTimeScale_);
+        if (audio) audio->mixer().SetPaused(savedSoundPaused_);
+    } else if (audio) {
+        audio->mixer().SetPaused(false);
     }
-    if (AudioSystem* audio = scene.FindSystem<AudioSystem>()) audio->mixer().SetPaused(paused);
 }
 
 void App::SetPaused(bool paused) {

@@ -21,7 +21,8 @@ class Window;
 /// current scene with a fixed 1/60 s tick as often as the wall clock says is due (a residual
 /// accumulator, a few steps at most), lets the scene manager switch scenes, renders and swaps.
 /// Losing the focus or minimising the window pauses the game (time scale 0, the scene's sound
-/// paused) until it comes back; closing the window ends the loop. The desktop runs the loop in
+/// paused) until it comes back, to the time scale and the sound's pause the game had set itself;
+/// closing the window ends the loop. The desktop runs the loop in
 /// `Run`; a browser calls `Frame` once per animation frame (`platform::RunFrames`).
 class App {
   public:
@@ -98,6 +99,7 @@ class App {
     bool paused_ = false;
     bool minimised_ = false;
     float savedTimeScale_ = 1.0f;
+    bool savedSoundPaused_ = false;
     Scene* pausedScene_ = nullptr;
     Scene* lastScene_ = nullptr;
     glm::ivec2 lastDrawable_{0};

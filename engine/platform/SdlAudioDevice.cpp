@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
@@ -24,6 +25,9 @@ struct SdlAudioHub {
     int bufferFrames = 0;
     std::vector<SdlAudioDevice*> devices;
     std::vector<float> scratch;
+    // Each mixer keeps its own sum under full scale; this one keeps the scenes' sum under it
+    // while two of them sound.
+    AudioLimiter limiter;
 
     static SdlAudioHub& Get() {
         static SdlAudioHub hub;
@@ -36,19 +40,19 @@ struct SdlAudioHub {
         const int frames = bytes / static_cast<int>(2 * sizeof(float));
         float* out = reinterpret_cast<float*>(stream);
         std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
-        bool first = true;
+        int mixed = 0;
         for (SdlAudioDevice* device : hub.devices) {
             if (device->paused_) continue;
-            if (first) {
+            if (mixed++ == 0) {
                 device->mixer().Mix(out, frames);
-                first = false;
                 continue;
             }
             hub.scratch.resize(2 * static_cast<size_t>(frames));
             device->mixer().Mix(hub.scratch.data(), frames);
             for (int i = 0; i < 2 * frames; ++i)
-                out[i] = std::clamp(out[i] + hub.scratch[i], -1.0f, 1.0f);
+                out[i] += hub.scratch[i];
         }
+        if (mixed > 1) hub.limiter.Process(out, frames);
     }
 
     bool OpenDevice() {
@@ -67,6 +71,7 @@ struct SdlAudioHub {
         if (id == 0) return false;
         sampleRate = have.freq;
         bufferFrames = have.samples;
+        limiter = AudioLimiter(have.freq);
         scratch.assign(2 * static_cast<size_t>(have.samples), 0.0f);
         Log::Info("Audio: " + std::string(SDL_GetCurrentAudioDriver()) + " at " + std::to_string(have.freq) +
                   " Hz, " + std::to_string(have.samples) + " frames a buffer");

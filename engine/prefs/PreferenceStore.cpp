@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -36,13 +39,124 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
-std::string Timestamp() {
+std::string Timestamp(const char* format = "%Y%m%d-%H%M%S") {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    std::strftime(text, sizeof text, format, &local);
     return text;
+}
+
+// SQLite's own integer affinity: what a column of type INTEGER stores for a value, read back. A
+// private in-memory database does it, so the game reads '3150', ' 42 ' or 3150.0 exactly as any SQLite
+// client would after an insert into such a column, with none of SQLite's number parsing redone here.
+class IntegerAffinity {
+  public:
+    static std::optional<int64_t> Of(std::string_view text) {
+        return Instance().Store([text](sqlite3_stmt* s) {
+            sqlite3_bind_text(s, 1, TextData(text), static_cast<int>(text.size()), SQLITE_STATIC);
+        });
+    }
+    static std::optional<int64_t> Of(double real) {
+        return Instance().Store([real](sqlite3_stmt* s) { sqlite3_bind_double(s, 1, real); });
+    }
+
+  private:
+    IntegerAffinity() {
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, "CREATE TABLE number(value INTEGER)", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db_,
+                               "INSERT OR REPLACE INTO number(rowid, value) VALUES(1, ?1) RETURNING value",
+                               -1, &store_, nullptr) != SQLITE_OK) {
+            Log::Error("Could not start reading saved numbers: " + std::string(sqlite3_errmsg(db_)));
+        }
+    }
+    ~IntegerAffinity() {
+        sqlite3_finalize(store_);
+        sqlite3_close(db_);
+    }
+    static IntegerAffinity& Instance() {
+        static IntegerAffinity affinity;
+        return affinity;
+    }
+    template <class Bind>
+    std::optional<int64_t> Store(Bind bind) {
+        if (!store_) return std::nullopt;
+        bind(store_);
+        std::optional<int64_t> number;
+        if (sqlite3_step(store_) == SQLITE_ROW && sqlite3_column_type(store_, 0) == SQLITE_INTEGER)
+            number = sqlite3_column_int64(store_, 0);
+        sqlite3_reset(store_);
+        sqlite3_clear_bindings(store_);
+        return number;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* store_ = nullptr;
+};
+
+// The shortest text that reads back as `real`, always with a point or an exponent so it never looks
+// like an integer.
+std::string ShowReal(double real) {
+    if (std::isinf(real)) return real > 0 ? "Inf" : "-Inf";
+    char text[40];
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, real);
+        if (std::strtod(text, nullptr) == real) break;
+    }
+    std::string shown = text;
+    if (shown.find_first_of(".en") == std::string::npos) shown += ".0";
+    return shown;
+}
+
+/// How many bytes of a text or blob a log line quotes.
+constexpr size_t kShownTextBytes = 40;
+constexpr size_t kShownBlobBytes = 16;
+
+// Text as a log line quotes it: in single quotes (doubled inside), control characters escaped, and a
+// long text cut at a character boundary with its length.
+std::string ShowText(std::string_view text) {
+    size_t cut = text.size();
+    if (cut > kShownTextBytes) {
+        cut = kShownTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
+    std::string shown = "'";
+    for (const char c : text.substr(0, cut)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\'') {
+            shown += "''";
+        } else if (c == '\\') {
+            shown += "\\\\";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    if (cut < text.size()) return shown + "...' (" + std::to_string(text.size()) + " bytes)";
+    return shown + "'";
+}
+
+std::string ShowBlob(std::string_view bytes) {
+    std::string shown = "x'";
+    char hex[4];
+    for (size_t i = 0; i < bytes.size() && i < kShownBlobBytes; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(bytes[i]));
+        shown += hex;
+    }
+    if (bytes.size() > kShownBlobBytes) return shown + "...' (" + std::to_string(bytes.size()) + " bytes)";
+    return shown + "'";
 }
 
 // SQLite replays and then deletes a -wal file when it closes a file, so a file that is plainly not
@@ -273,19 +387,29 @@ PreferenceStore::OpenResult PreferenceStore::LoadRows(std::string& reason) {
     while (statement && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         Value value;
         switch (sqlite3_column_type(statement, 1)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 number = sqlite3_column_int64(statement, 1);
-                if (number >= std::numeric_limits<int32_t>::min() &&
-                    number <= std::numeric_limits<int32_t>::max()) {
-                    value = static_cast<int32_t>(number);
-                }
+            case SQLITE_INTEGER:
+                value.integer = sqlite3_column_int64(statement, 1);
+                value.number = value.integer;
+                break;
+            case SQLITE_FLOAT:
+                value.type = Value::Type::Real;
+                value.real = sqlite3_column_double(statement, 1);
+                value.number = IntegerAffinity::Of(value.real);
+                break;
+            case SQLITE_TEXT:
+                value.type = Value::Type::Text;
+                value.bytes = ColumnText(statement, 1);
+                value.number = IntegerAffinity::Of(value.bytes);
+                break;
+            default: {
+                // A BLOB (the table allows no NULL).
+                value.type = Value::Type::Blob;
+                const void* bytes = sqlite3_column_blob(statement, 1);
+                if (bytes)
+                    value.bytes.assign(static_cast<const char*>(bytes),
+                                       static_cast<size_t>(sqlite3_column_bytes(statement, 1)));
                 break;
             }
-            case SQLITE_TEXT:
-                value = ColumnText(statement, 1);
-                break;
-            default:
-                break;
         }
         values_.insert_or_assign(ColumnText(statement, 0), std::move(value));
     }
@@ -325,7 +449,7 @@ bool PreferenceStore::SetAside(const std::string& reason) {
 }
 
 void PreferenceStore::CloseFile() {
-    for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_}) {
+    for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_, &keep_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -335,16 +459,84 @@ void PreferenceStore::CloseFile() {
 
 int32_t PreferenceStore::GetInt(std::string_view key) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    const auto* number = std::get_if<int32_t>(&it->second);
-    return number ? *number : 0;
+    if (it == values_.end() || !it->second.number) return 0;
+    const int64_t number = *it->second.number;
+    const bool fits =
+        number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+    return fits ? static_cast<int32_t>(number) : 0;
 }
 
 std::string PreferenceStore::GetString(std::string_view key) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return {};
-    const auto* text = std::get_if<std::string>(&it->second);
-    return text ? *text : std::string();
+    if (it == values_.end() || it->second.type != Value::Type::Text) return {};
+    return it->second.bytes;
+}
+
+PreferenceStore::Reading PreferenceStore::Read(std::string_view key) const {
+    Reading reading;
+    const auto it = values_.find(key);
+    if (it == values_.end()) return reading;
+    const Value& value = it->second;
+    reading.present = true;
+    reading.number = value.number;
+    switch (value.type) {
+        case Value::Type::Integer:
+            reading.type = "integer";
+            reading.shown = std::to_string(value.integer);
+            break;
+        case Value::Type::Real:
+            reading.type = "real";
+            reading.shown = ShowReal(value.real);
+            break;
+        case Value::Type::Text:
+            reading.type = "text";
+            reading.text = value.bytes;
+            reading.shown = ShowText(value.bytes);
+            break;
+        case Value::Type::Blob:
+            reading.type = "blob";
+            reading.shown = ShowBlob(value.bytes);
+            break;
+    }
+    return reading;
+}
+
+bool PreferenceStore::MakeUnreadableTable() {
+    if (keep_) return true;
+    const std::string table(kUnreadableTable);
+    int rc = sqlite3_exec(
+        db_,
+        ("CREATE TABLE IF NOT EXISTS " + table + "(key TEXT NOT NULL, value NOT NULL, found TEXT NOT NULL)")
+            .c_str(),
+        nullptr, nullptr, nullptr);
+    // The same row is kept once, however often a loader meets it.
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v3(db_,
+                                ("INSERT INTO " + table +
+                                 "(key, value, found) SELECT key, value, ?2 FROM prefs AS p WHERE key = ?1 "
+                                 "AND NOT EXISTS (SELECT 1 FROM " +
+                                 table +
+                                 " AS k WHERE k.key = p.key AND typeof(k.value) = typeof(p.value) "
+                                 "AND k.value = p.value)")
+                                    .c_str(),
+                                -1, SQLITE_PREPARE_PERSISTENT, &keep_, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        Log::Error("Could not make the table " + table + " in " + path_.string() + " (" +
+                   sqlite3_errmsg(db_) + ")");
+        sqlite3_finalize(keep_);
+        keep_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::KeepUnreadable(std::string_view key) {
+    if (!db_ || !HasKey(key) || !MakeUnreadableTable()) return false;
+    const std::string found = Timestamp("%Y-%m-%d %H:%M:%S");
+    sqlite3_bind_text(keep_, 1, TextData(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(keep_, 2, found.c_str(), static_cast<int>(found.size()), SQLITE_TRANSIENT);
+    return Finish(keep_, "keep \"" + std::string(key) + "\" aside");
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
@@ -360,22 +552,29 @@ std::vector<std::string> PreferenceStore::Keys() const {
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    return Write(key, Value(value));
+    Value stored;
+    stored.integer = value;
+    stored.number = value;
+    return Write(key, stored);
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    return Write(key, Value(std::string(value)));
+    Value stored;
+    stored.type = Value::Type::Text;
+    stored.bytes = value;
+    stored.number = IntegerAffinity::Of(value);
+    return Write(key, stored);
 }
 
 bool PreferenceStore::Write(std::string_view key, const Value& value) {
     values_.insert_or_assign(std::string(key), value);
     if (!db_) return false;
     sqlite3_bind_text(upsert_, 1, TextData(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (const auto* number = std::get_if<int32_t>(&value)) {
-        sqlite3_bind_int(upsert_, 2, *number);
+    if (value.type == Value::Type::Integer) {
+        sqlite3_bind_int64(upsert_, 2, value.integer);
     } else {
-        const std::string& text = std::get<std::string>(value);
-        sqlite3_bind_text(upsert_, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(upsert_, 2, value.bytes.c_str(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
     }
     return Finish(upsert_, "save \"" + std::string(key) + "\"");
 }

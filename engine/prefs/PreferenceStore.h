@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -24,6 +24,13 @@ namespace tf {
 /// to memory first and then to the file. When a write fails (disk full, file locked or read-only)
 /// the error is logged and memory keeps the new value, so the run goes on consistently; the file
 /// keeps what it held before and the change is lost when the game closes.
+///
+/// Values of other types, put there by another SQLite client, an old build or a hand edit, are read as
+/// they are and never rewritten by the store: a TEXT or REAL that SQLite's integer affinity stores as an
+/// integer ('3150', ' 42 ', '1e3', 3150.0) reads as that integer; anything else ('NaN', 'lots', 3150.5, a
+/// BLOB, an integer beyond 32 bits) reads as 0 through GetInt, and Read tells what it is. A loader that
+/// replaces such a value first keeps the row in the table prefs_unreadable of the same file
+/// (KeepUnreadable), so that nothing saved is ever lost.
 ///
 /// A file that is not a readable save (not a database, damaged, or a database of another shape) is
 /// renamed aside as "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS" (with its -wal and -shm files), the move
@@ -55,7 +62,35 @@ class PreferenceStore {
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    /// The integer under `key`; 0 when the key is missing or holds another type.
+    /// Name of the table that keeps the values a loader could not read, as they were, before it
+    /// replaced them: `prefs_unreadable(key TEXT NOT NULL, value NOT NULL, found TEXT NOT NULL)`, `found`
+    /// the local time it was kept ("YYYY-MM-DD HH:MM:SS"). Made when first needed.
+    static constexpr std::string_view kUnreadableTable = "prefs_unreadable";
+
+    /// What a key holds, for a loader that must tell a value it can use from one it cannot.
+    struct Reading {
+        /// False when the key is missing.
+        bool present = false;
+        /// SQLite's name of the stored type: "integer", "text", "real" or "blob"; "" when missing.
+        std::string type;
+        /// The value as a whole number: an INTEGER, or a TEXT or REAL that a column of INTEGER affinity
+        /// would store as an integer ('3150', ' 42 ', '1e3', 3150.0). Empty for anything else.
+        std::optional<int64_t> number;
+        /// The text of a TEXT value; "" for the other types.
+        std::string text;
+        /// The value for a log line: 3150, 3150.5, 'text' or x'0102' (control characters escaped, long
+        /// values cut, with their length).
+        std::string shown;
+    };
+    /// What `key` holds.
+    Reading Read(std::string_view key) const;
+    /// Copies the row under `key`, exactly as the file holds it, into prefs_unreadable, so that a loader
+    /// can replace it without losing it. A row already kept is not copied again. True when the copy is
+    /// in the file; false for a store in memory, a missing key, or a failed write (logged).
+    bool KeepUnreadable(std::string_view key);
+
+    /// The integer under `key` (also a TEXT or REAL that reads as one, see Read); 0 when the key is
+    /// missing or holds anything else, or a number beyond 32 bits.
     int32_t GetInt(std::string_view key) const;
     /// Stores an integer; true when it reached the save file.
     bool SetInt(std::string_view key, int32_t value);
@@ -86,9 +121,17 @@ class PreferenceStore {
     static void Close();
 
   private:
-    /// A stored value; monostate for a value of a type the game does not use (REAL, BLOB, a too large
-    /// integer).
-    using Value = std::variant<std::monostate, int32_t, std::string>;
+    /// A stored value as the file holds it.
+    struct Value {
+        enum class Type { Integer, Text, Real, Blob };
+        Type type = Type::Integer;
+        int64_t integer = 0;
+        double real = 0.0;
+        /// The bytes of a TEXT or BLOB.
+        std::string bytes;
+        /// The value as a whole number (see Reading::number).
+        std::optional<int64_t> number;
+    };
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult OpenFile(std::string& reason);
@@ -98,6 +141,7 @@ class PreferenceStore {
     void CloseFile();
     bool Write(std::string_view key, const Value& value);
     bool Finish(sqlite3_stmt* statement, std::string_view what);
+    bool MakeUnreadableTable();
     void FileChanged() const;
 
     std::filesystem::path path_;
@@ -105,6 +149,7 @@ class PreferenceStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* keep_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
 };
 

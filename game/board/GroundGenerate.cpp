@@ -1,6 +1,7 @@
 #include "game/board/GroundGenerate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -218,6 +219,19 @@ glm::vec3 GroundGenerate::GetRandomPositionInBoard() const {
     const int b = tf::Random::Range(0, H);
     const glm::vec3 origin = transform().position();
     return glm::vec3(a * step() - offset.x + origin.x, 0.0f, b * step() - offset.z + origin.z);
+}
+
+const CubeObject* GroundGenerate::TileUnderFeet(const glm::vec3& feet, float footing) const {
+    const float half = 0.5f * size;
+    for (size_t i = 0; i < cubeObjects.size(); ++i) {
+        const CubeObject* tile = Tile(i);
+        if (!tile || !tile->gameObject().activeInHierarchy()) continue;
+        const glm::vec3 centre = tile->transform().position();
+        if (std::abs(feet.x - centre.x) <= half && std::abs(feet.z - centre.z) <= half &&
+            std::abs(feet.y - (centre.y + half)) <= footing)
+            return tile;
+    }
+    return nullptr;
 }
 
 tf::Transform* GroundGenerate::GetRandomWrongPos(int targetId) const {

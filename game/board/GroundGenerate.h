@@ -43,6 +43,10 @@ class GroundGenerate : public Singleton<GroundGenerate> {
     void SetTargetEmoji();
     glm::vec3 GetRandomPositionInBoard() const;
     tf::Transform* GetRandomWrongPos(int idTarget) const;
+    /// The tile whose top face `feet` stands on: the point is over the face (seen from above) and
+    /// at most `footing` world units above or below it. Null over a seam, off the board, or in the
+    /// air. Whether a figure stands is judged the way the physics holds it up: by its centre.
+    const CubeObject* TileUnderFeet(const glm::vec3& feet, float footing) const;
     void HideAllHints();
     void ActiveCubeDown();
     void MoveUp();

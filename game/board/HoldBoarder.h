@@ -16,10 +16,12 @@ class HoldBoarder : public tf::Component {
     RotateFollow* header = nullptr;
     /// Shows the round's target emoji; hidden except while a target is revealed.
     tf::MeshRenderer* targetEmoji = nullptr;
-    /// Points that hold all the arena shows around the current board: the tiles, the walls and
-    /// the header's sign in any turn, world units. Set by whoever fits the frame to a board; the
-    /// camera keeps them in view while a round is played.
-    std::vector<glm::vec3> outline;
+    /// Points that hold the current board's tiles and the walls around them, world units.
+    std::vector<glm::vec3> boardOutline;
+    /// Points that hold the header, its post and the sign on it, in any turn, world units.
+    /// Both are set by whoever fits the frame to a board; while a round is played the camera keeps
+    /// the board between the HUD's bands and the sign in the column between the HUD's corners.
+    std::vector<glm::vec3> signOutline;
 
     /// Switch the header's turning on and off.
     void Active();

@@ -12,6 +12,7 @@
 #include "game/board/LevelManager.h"
 #include "game/characters/CharacterMovement.h"
 #include "game/characters/ViewFit.h"
+#include "game/content/HudBands.h"
 #include "game/core/GameManager.h"
 
 namespace {
@@ -136,11 +137,18 @@ glm::vec3 CameraFollow::KeepArenaInView(const glm::vec3& goal) const {
     const tf::Camera* camera = tf::Camera::main();
     const LevelManager* levels = LevelManager::Instance();
     const HoldBoarder* frame = levels ? levels->currentHoldBoarder : nullptr;
-    if (!camera || !frame || frame->outline.empty()) return goal;
+    if (!camera || !frame) return goal;
+    // The HUD keeps to the corners of its top band and to its bottom band: the board goes between
+    // the bands, the sign into the column between the corners, below the screen's top edge.
+    const ViewFit::Group groups[] = {
+        {frame->boardOutline, ViewFit::Band{HudBands::top, HudBands::bottom, playClearSide}},
+        {frame->signOutline,
+         ViewFit::Band{signClearTop, HudBands::bottom, 0.5f * (1.0f - HudBands::signColumn)}},
+    };
     // Fitted for the view the widening ends on; the camera may sit off the rig's own place.
     const glm::vec3 cameraOffset = camera->transform().position() - transform().position();
-    const ViewFit fit(frame->outline, camera->transform().rotation(), kPlayFov, camera->aspect,
-                      ViewFit::Band{playClearTop, playClearBottom, playClearSide}, camera->nearClipPlane);
+    const ViewFit fit(groups, camera->transform().rotation(), kPlayFov, camera->aspect,
+                      camera->nearClipPlane);
     return fit.Keep(goal + cameraOffset) - cameraOffset;
 }
 

@@ -10,8 +10,9 @@ class Transform;
 
 /// The camera rig: follows the player with smoothing and plays the field-of-view moves of the
 /// menu, the start of play and a loss. While a round is played it keeps the whole arena in view
-/// between the caption above and the banner below, and it takes a short look at a rival the
-/// player knocked to its death.
+/// clear of the play HUD: the board between the HUD's bands above and below, the target sign in
+/// the column between the HUD's top corners. It takes a short look at a rival the player knocked
+/// to its death.
 class CameraFollow : public Singleton<CameraFollow> {
   public:
     /// The node whose position the follow writes.
@@ -20,15 +21,12 @@ class CameraFollow : public Singleton<CameraFollow> {
     glm::vec3 Offset{0.0f, 14.0f, -11.0f};
     /// Smoothing time of the follow, seconds.
     float SmoothTime = 0.3f;
-    /// While a round is played the arena stays inside the screen less these bands: the share of
-    /// the screen's height kept clear above it for the level caption (which ends 17.4 % down the
-    /// 1920-pixel canvas), 0..1.
-    float playClearTop = 0.18f;
-    /// The share of the height kept clear below it for the banner (the lowest 7.3 %) and a thumb
-    /// on the joystick under the board, 0..1.
-    float playClearBottom = 0.12f;
-    /// The share of the width kept clear at either side, 0..1.
+    /// While a round is played the board and its walls stay between the play HUD's top and
+    /// bottom bands (HudBands), and this share of the screen's width clear at either side, 0..1.
     float playClearSide = 0.02f;
+    /// The header's sign stays in the top band's middle column (HudBands), and this share of the
+    /// screen's height clear above it, 0..1.
+    float signClearTop = 0.02f;
     /// How long the look at a rival's fall lasts, out and back, seconds (at most 0.6).
     float fallLookSeconds = 0.6f;
     /// How far the view goes towards the fall at the look's height: the share of the way from the

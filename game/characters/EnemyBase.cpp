@@ -19,6 +19,7 @@
 #include "game/board/CubeObject.h"
 #include "game/board/GroundGenerate.h"
 #include "game/characters/CameraFollow.h"
+#include "game/characters/CharacterMovement.h"
 #include "game/characters/EnemySpawn.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
@@ -47,6 +48,9 @@ constexpr float kKnockRecovery = 2.0f;
 constexpr float kFootstepVolume = 0.6f;
 /// Vibration on a knock, milliseconds.
 constexpr int kKnockVibration = 70;
+/// How far rivals keep from the player while the menu waits, as a multiple of the two bodies'
+/// radii: far enough that the figures' hanging arms stay apart too.
+constexpr float kMenuBerth = 1.75f;
 
 bool IsTutorial() {
     return Utils::pLevel() == 1;
@@ -59,6 +63,32 @@ glm::quat Nlerp(const glm::quat& from, glm::quat to, float t) {
     const glm::quat blended(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
                             from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
     return glm::normalize(blended);
+}
+
+glm::vec2 Flat(const glm::vec3& v) {
+    return {v.x, v.z};
+}
+
+/// The end of a step from `from` to `to` that keeps out of the circle of `radius` around `centre`
+/// (seen from above): a step into it slides along its edge at full length instead, and a rival
+/// pushed inside steps straight out.
+glm::vec3 KeepOutOf(const glm::vec3& from, const glm::vec3& to, const glm::vec3& centre, float radius) {
+    const glm::vec2 start = Flat(from - centre), end = Flat(to - centre);
+    if (glm::length(end) >= radius) return to;
+    const glm::vec2 step = end - start;
+    const float length = glm::length(step);
+    const float away = glm::length(start);
+    glm::vec2 way;
+    if (away < radius) {
+        way = away > 1e-4f ? start / away : glm::vec2(1.0f, 0.0f);
+    } else {
+        // Along the edge: what is left of the step without its part towards the centre, or the
+        // left-hand way round for a step straight at it.
+        const glm::vec2 normal = start / away;
+        way = step - glm::dot(step, normal) * normal;
+        way = glm::length(way) > 1e-4f ? glm::normalize(way) : glm::vec2(-normal.y, normal.x);
+    }
+    return from + glm::vec3(way.x, 0.0f, way.y) * length;
 }
 
 void SetShadows(const std::vector<tf::MeshRenderer*>& renderers, bool isTest) {
@@ -138,7 +168,8 @@ void EnemyBase::MovingToPos(const glm::vec3& pos) {
         return;
     }
     if (audioSource) {
-        if (!IsOnSound) {
+        // The player's sound setting covers every effect, the rivals' steps included.
+        if (!IsOnSound || !Utils::Sound()) {
             audioSource->Stop();
         } else if (!audioSource->isPlaying() && audioSource->isActiveAndEnabled()) {
             // A disabled source is silent anyway (the first second of a rival's life).
@@ -149,17 +180,49 @@ void EnemyBase::MovingToPos(const glm::vec3& pos) {
     const float dt = scene().clock().deltaTime();
     const float factor = std::clamp(speed * dt, 0.0f, 1.0f);
     const glm::vec3 unit = d / glm::length(d);
-    rbd->MovePosition(p + unit * factor);
+    glm::vec3 next = p + unit * factor;
+    glm::vec3 way = d;
+    glm::vec3 player;
+    float berth;
+    if (WaitingPlayer(player, berth)) {
+        next = KeepOutOf(p, next, player, berth);
+        // Round the player, the rival looks where it walks.
+        if (next != p) way = next - p;
+    }
+    rbd->MovePosition(next);
     if (animator) animator->SetFloat("velocity", 1.0f);
-    const glm::quat facing = tf::LookRotation(d, transform().up());
+    const glm::quat facing = tf::LookRotation(way, transform().up());
     transform().SetRotation(Nlerp(rbd->rotation(), facing, speed * dt));
+}
+
+bool EnemyBase::WaitingPlayer(glm::vec3& centre, float& berth) const {
+    // Once play starts the player runs about, and running into a rival is how it knocks one.
+    const GameManager* gm = GameManager::Instance();
+    if (!gm || gm->state != GameState::WAIT) return false;
+    const CharacterMovement* player = gm->mainCurrentCharacter;
+    if (!player || player->dead() || !player->mainCollider || !fpsCapsule) return false;
+    centre = player->transform().position();
+    berth = kMenuBerth * (player->mainCollider->shape().radius + fpsCapsule->radius());
+    return true;
+}
+
+bool EnemyBase::GoalUnderWaitingPlayer(const glm::vec3& goal) const {
+    glm::vec3 player;
+    float berth;
+    if (!WaitingPlayer(player, berth) || !rbd) return false;
+    // The goal lies where the rival may not go, and the rival has come as near as it may.
+    return glm::distance(Flat(goal), Flat(player)) < berth &&
+           glm::distance(Flat(rbd->position()), Flat(player)) < berth + kArrival;
 }
 
 void EnemyBase::MovingRandom() {
     if (isDead) return;
     MovingToPos(targetPosRandom);
     targetPosRandom.y = transform().position().y;
-    if (!rbd || glm::distance(rbd->position(), targetPosRandom) >= kArrival) return;
+    if (!rbd) return;
+    if (glm::distance(rbd->position(), targetPosRandom) >= kArrival &&
+        !GoalUnderWaitingPlayer(targetPosRandom))
+        return;
     if (GroundGenerate* ground = GroundGenerate::Instance())
         targetPosRandom = ground->GetRandomPositionInBoard();
     targetPosRandom.y = transform().position().y;

@@ -19,11 +19,12 @@ enum class ForceMode;
 }  // namespace tf
 class CubeObject;
 
-/// A rival: wanders the board, runs to a target tile when the target is revealed, can be knocked
-/// into a ragdoll for a while, and dies in the death zone.
+/// A rival: wanders the board (round the player while the menu waits), runs to a target tile when
+/// the target is revealed, can be knocked into a ragdoll for a while, and dies in the death zone.
 class EnemyBase : public tf::Component {
   public:
-    /// Rivals may play footsteps; off while the shop, win or lose screen is open.
+    /// Rivals may play footsteps (while the player's sound setting is on too); off while the shop,
+    /// win or lose screen is open.
     static bool IsOnSound;
 
     tf::RigidBody* rbd = nullptr;
@@ -77,6 +78,11 @@ class EnemyBase : public tf::Component {
     void MovingToPos(const glm::vec3& pos);
     tf::Routine Rest();
     void FirstWanderGoal();
+    /// While the menu waits the player stands at the spawn point and cannot step aside, so rivals
+    /// walk round it: its centre and how far they keep from it, world units. False in play.
+    bool WaitingPlayer(glm::vec3& centre, float& berth) const;
+    /// A wander goal in the waiting player's room that the rival has got as near to as it may.
+    bool GoalUnderWaitingPlayer(const glm::vec3& goal) const;
 
     bool moving = false;
     bool movingRandom = false;

@@ -43,6 +43,18 @@ float EaseOutBack(float t) {
     return 1.0f + c3 * u * u * u + c1 * u * u;
 }
 
+// One of the two answers to the close question.
+tf::Button& AskButton(Scene& scene, const std::string& name, Transform& parent, glm::vec2 position,
+                      const std::string& caption, const glm::vec4& color) {
+    GameObject& o = Widget(scene, name, &parent, kCentre, position, {360, 150});
+    tf::Image& image = Picture(o, tf::MakeTexture("ui:button"), color, true);
+    auto& button = o.AddComponent<tf::Button>();
+    button.targetGraphic = &image;
+    o.AddComponent<AnimationButton1>();
+    Label(Fill(scene, "Text", &o.transform()), caption, 52.0f, "headline", 6.0f);
+    return button;
+}
+
 }  // namespace
 
 AdCard& AdCard::In(Scene& scene) {
@@ -96,18 +108,39 @@ AdCard& AdCard::Build(Scene& scene) {
     tf::Text& captionText = Label(captionObject, "", 44.0f, "body", 0.0f);
     captionText.color = kNavy;
 
-    // Round and red in the card's top right corner, sitting half over its edge.
-    GameObject& closeObject = Widget(scene, "Close", inCard, {1.0f, 1.0f}, {-20, 20}, {140, 140});
+    // Round and red in the card's top right corner, inside it, so it stays on the narrowest screens.
+    GameObject& closeObject = Widget(scene, "Close", inCard, {1.0f, 1.0f}, {-90, -90}, {140, 140});
     tf::Image& closeImage = Picture(closeObject, tf::MakeTexture("ui:round"), Rgb(0xFF4D4D), true);
     auto& close = closeObject.AddComponent<tf::Button>();
     close.targetGraphic = &closeImage;
     closeObject.AddComponent<AnimationButton1>();
     Label(Fill(scene, "Text", &closeObject.transform()), "X", 80.0f, "headline", 7.0f);
 
+    // The question a rewarded video's early close asks, over the timer: leaving forfeits the reward.
+    GameObject& askObject = Widget(scene, "CloseAsk", inCard, kCentre, {0, -170}, {800, 560});
+    Picture(askObject, tf::MakeTexture("ui:card"), glm::vec4(1.0f), true);
+    GameObject& askTitle = Widget(scene, "Title", &askObject.transform(), kCentre, {0, 185}, {720, 110});
+    Label(askTitle, "Close the video?", 72.0f, "headline", 7.0f);
+    GameObject& askText = Widget(scene, "Text", &askObject.transform(), kCentre, {0, 70}, {760, 100});
+    Label(askText, "The reward needs the whole video.", 42.0f, "body", 0.0f).color = kNavy;
+    tf::Button& resume =
+        AskButton(scene, "Resume", askObject.transform(), {-195, -150}, "RESUME", Rgb(0x2EBF5A));
+    tf::Button& leave = AskButton(scene, "Leave", askObject.transform(), {195, -150}, "CLOSE", Rgb(0xFF4D4D));
+    askObject.SetActive(false);
+
     auto& ad = canvasObject.AddComponent<AdCard>();
     close.onClick.AddPersistentListener([&ad] {
         if (ad.onClose) ad.onClose();
     });
+    resume.onClick.AddPersistentListener([&ad] {
+        if (ad.onResume) ad.onResume();
+    });
+    leave.onClick.AddPersistentListener([&ad] {
+        if (ad.onLeave) ad.onLeave();
+    });
+    ad.closeAsk = &askObject;
+    ad.resumeButton = &resume;
+    ad.leaveButton = &leave;
     ad.canvas = &canvas;
     ad.backdrop = &dim;
     ad.card = cardObject.GetComponent<tf::RectTransform>();
@@ -126,7 +159,7 @@ void AdCard::Open(const std::string& titleText, const std::string& captionText) 
     gameObject().SetActive(true);
 }
 
-void AdCard::Show(float secondsLeft, float totalSeconds, float openSeconds, bool closable) {
+void AdCard::Show(float secondsLeft, float totalSeconds, float openSeconds, bool closable, bool asking) {
     const float left = std::max(0.0f, secondsLeft);
     if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(left - 1e-4f)));
     if (timerRing)
@@ -137,6 +170,7 @@ void AdCard::Show(float secondsLeft, float totalSeconds, float openSeconds, bool
     }
     if (closeButton && closeButton->gameObject().activeSelf() != closable)
         closeButton->gameObject().SetActive(closable);
+    if (closeAsk && closeAsk->activeSelf() != asking) closeAsk->SetActive(asking);
 }
 
 void AdCard::Close() {

@@ -12,10 +12,12 @@
 
 namespace {
 
-// The eight corners of what a renderer draws: every unit mesh fits the cube -0.5..0.5.
+// The eight corners of what a renderer draws: every unit mesh fits the cube -0.5..0.5, and a
+// picture's quad is flat in its own z (the sign's would otherwise stand out 1.5 units before it).
 void AddCorners(const tf::MeshRenderer& r, std::vector<glm::vec3>& out) {
+    const float depth = r.mesh == tf::MeshKind::Quad ? 0.0f : 0.5f;
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 sign(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        const glm::vec3 sign(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? depth : -depth);
         out.push_back(r.transform().TransformPoint(r.meshOffset + sign * r.meshScale));
     }
 }
@@ -69,28 +71,34 @@ void ArenaFit::LateUpdate() {
 void ArenaFit::Outline(const GroundGenerate& ground) {
     HoldBoarder* holder = GetComponent<HoldBoarder>();
     if (!holder) return;
-    std::vector<glm::vec3>& out = holder->outline;
-    out.clear();
+    std::vector<glm::vec3>& board = holder->boardOutline;
+    board.clear();
     // The board was just built: its tiles stand at rest.
     for (const CubeObject* tile : ground.cubeObjects)
         if (const tf::MeshRenderer* body = tile ? tile->GetComponent<tf::MeshRenderer>() : nullptr)
-            AddCorners(*body, out);
+            AddCorners(*body, board);
     for (const tf::MeshRenderer* wall : walls)
-        if (wall) AddCorners(*wall, out);
+        if (wall) AddCorners(*wall, board);
+    std::vector<glm::vec3>& sign = holder->signOutline;
+    sign.clear();
     if (!header) return;
-    // The header turns about its upright axis towards the player: what it holds stays within the
-    // upright square box around that axis that reaches its farthest corner.
-    std::vector<glm::vec3> parts;
-    for (const tf::MeshRenderer* part : header->gameObject().GetComponentsInChildren<tf::MeshRenderer>(true))
-        AddCorners(*part, parts);
-    if (parts.empty()) return;
+    // The header turns about its upright axis towards the player: each part of it (the post, the
+    // sign, the picture on it) stays within the upright square box around that axis that reaches
+    // the part's farthest corner.
     const glm::vec3 axis = header->position();
-    float reach = 0.0f, low = parts.front().y - axis.y, high = low;
-    for (const glm::vec3& p : parts) {
-        reach = std::max(reach, glm::length(glm::vec2(p.x - axis.x, p.z - axis.z)));
-        low = std::min(low, p.y - axis.y);
-        high = std::max(high, p.y - axis.y);
+    std::vector<glm::vec3> corners;
+    for (const tf::MeshRenderer* part :
+         header->gameObject().GetComponentsInChildren<tf::MeshRenderer>(true)) {
+        corners.clear();
+        AddCorners(*part, corners);
+        float reach = 0.0f, low = corners.front().y - axis.y, high = low;
+        for (const glm::vec3& p : corners) {
+            reach = std::max(reach, glm::length(glm::vec2(p.x - axis.x, p.z - axis.z)));
+            low = std::min(low, p.y - axis.y);
+            high = std::max(high, p.y - axis.y);
+        }
+        for (int i = 0; i < 8; ++i)
+            sign.push_back(axis +
+                           glm::vec3(i & 1 ? reach : -reach, i & 2 ? high : low, i & 4 ? reach : -reach));
     }
-    for (int i = 0; i < 8; ++i)
-        out.push_back(axis + glm::vec3(i & 1 ? reach : -reach, i & 2 ? high : low, i & 4 ? reach : -reach));
 }

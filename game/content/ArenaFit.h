@@ -12,7 +12,9 @@ class Transform;
 class GroundGenerate;
 
 /// Fits an arena frame's walls and header around the board the generator holds, so a 3 x 3 board
-/// is framed as snugly as a 6 x 6 one, and gives the frame's HoldBoarder the outline of it all.
+/// is framed as snugly as a 6 x 6 one, and gives the frame's HoldBoarder the outlines of the board
+/// with its walls and of the header's sign, apart (the camera keeps each in its own part of the
+/// screen).
 /// Each wall also carries a blocker: an invisible box, taller than the low wall, that stops a
 /// character walking into it while its centre is still over the outer tile.
 class ArenaFit : public tf::Component {

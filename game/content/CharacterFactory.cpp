@@ -18,6 +18,7 @@
 #include "engine/scene/Transform.h"
 #include "game/characters/CharacterMovement.h"
 #include "game/characters/EnemyBase.h"
+#include "game/characters/FootGrip.h"
 #include "game/characters/RagdollActive.h"
 #include "game/characters/RagdollCheckDie.h"
 #include "game/characters/RagdollRig.h"
@@ -414,6 +415,13 @@ RagdollSleeper& AddRagdoll(const Figure& f, const std::array<BoneLayout, kBones>
     return sleeper;
 }
 
+/// The frictionless root's grip on a tile's top, off while the ragdoll is limp.
+void AddFootGrip(tf::GameObject& root, tf::RigidBody& body, const tf::GameObject& ragdoll) {
+    auto& grip = root.AddComponent<FootGrip>();
+    grip.body = &body;
+    grip.ragdoll = &ragdoll;
+}
+
 }  // namespace
 
 std::vector<tf::Transform*> CharacterFactory::Nodes(tf::Transform& root) {
@@ -468,6 +476,7 @@ tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const Ski
         const Figure ragdoll = BuildFigure(scene, &root.transform(), "Ragdoll", look, p, skeleton);
         AddRagdoll(ragdoll, skeleton, rb, layer).player = &mover;
         ragdoll.root->SetActive(false);
+        AddFootGrip(root, rb, *ragdoll.root);
 
         // What a scene editor would gather: colliders, bodies and nodes of the two copies, every renderer.
         mover.speed = kPlayerSpeed;
@@ -512,6 +521,7 @@ tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const Skin
         tf::RigidBody* pelvis = ragdoll.bones[Bone::Pelvis]->GetComponent<tf::RigidBody>();
         ragdoll.bones[Bone::Pelvis]->AddComponent<RagdollActive>().mainRigid = pelvis;
         ragdoll.root->SetActive(false);
+        AddFootGrip(root, rb, *ragdoll.root);
 
         enemy.rbd = &rb;
         enemy.speed = kRivalSpeed;

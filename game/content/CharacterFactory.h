@@ -42,17 +42,20 @@ class Transform;
 /// accessory ("crown").
 ///
 /// A player character (root named after the skin, untagged):
-///     root: RigidBody (60 kg, rotation frozen), CapsuleCollider (mainCollider), CharacterMovement
+///     root: RigidBody (60 kg, rotation frozen), CapsuleCollider (mainCollider), CharacterMovement,
+///           FootGrip
 ///       Model:   Animator, StickFigurePose, the figure (meshes only)
 ///       Ragdoll: RagdollRig, RagdollSleeper, the figure with a dynamic body and a collider on
 ///                each bone, joints to the parent bone; inactive
 /// A rival (root named after the skin, tagged "Enemy"):
-///     root: RigidBody (rotation frozen), CapsuleCollider (fpsCapsule and mainCollider), EnemyBase
+///     root: RigidBody (rotation frozen), CapsuleCollider (fpsCapsule and mainCollider), EnemyBase,
+///           FootGrip
 ///       Model:   Animator, StickFigurePose, the figure with a kinematic body and a disabled
 ///                collider on each bone (tagged "Enemy")
 ///       Ragdoll: RagdollRig, RagdollSleeper, the figure with dynamic bones tagged "Enemy", each
 ///                with a RagdollCheckDie; RagdollActive on the Pelvis; inactive
-/// Both root bodies are frictionless (kRootFriction).
+/// Both root bodies are frictionless (kRootFriction); their FootGrip keeps a bump from sending a
+/// standing figure gliding.
 class CharacterFactory {
   public:
     /// Physics layer of the ragdoll bones (this index unless it is taken): collides with the

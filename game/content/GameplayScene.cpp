@@ -28,18 +28,21 @@
 #include "game/characters/CameraFollow.h"
 #include "game/characters/EnemySpawn.h"
 #include "game/content/ArenaFit.h"
+#include "game/content/BannerCard.h"
 #include "game/content/CaptionSpot.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
 #include "game/content/HintBounce.h"
 #include "game/content/HudBands.h"
 #include "game/content/ResultScreens.h"
+#include "game/content/SettingsScreens.h"
 #include "game/content/ShopScreen.h"
 #include "game/content/SoundBank.h"
 #include "game/content/TileLook.h"
 #include "game/content/UiParts.h"
 #include "game/core/FloatingJoystick.h"
 #include "game/core/GameManager.h"
+#include "game/feedback/AdSoundHold.h"
 #include "game/feedback/EmojiParticleSystem.h"
 #include "game/feedback/EmojiPopupPool.h"
 #include "game/feedback/ParticlesAutoDestroy.h"
@@ -80,6 +83,8 @@ constexpr float kDeathZoneTop = -10.0f;
 constexpr float kHintHover = 0.85f;
 constexpr float kHintLength = 0.9f;
 constexpr float kHintWidth = 0.45f;
+// Height of the banner strip along the screen's bottom, reference pixels.
+constexpr float kBannerHeight = 140.0f;
 
 const char* const kBoardEmoji[] = {"🍎", "🐶", "⭐", "🍕", "🚀", "🌈", "🎈", "🍩", "🐸", "⚽", "🍉", "🦄", "🎁", "🌵"};
 const char* const kKnockEmoji[] = {"😵", "💥", "😂", "🤣", "😜", "😱", "🤕", "💫"};
@@ -366,6 +371,7 @@ void BuildSound(Scene& scene, ContentStore& store, GameplayRefs& refs) {
     sound.bgSound->SetLoop(true);
     sound.bgSound->SetPlayOnAwake(true);
     refs.sound = &sound;
+    o.AddComponent<AdSoundHold>();
 }
 
 void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpawn& spawn) {
@@ -390,16 +396,16 @@ void BuildSkins(Scene& scene, ContentStore& store, GameplayRefs& refs, EnemySpaw
             rival.transform().SetLocalPosition(spot);
             return rival;
         });
-        store.figures.push_back(DataGetSkin{name, placed, tf::MakeTexture("skin:" + entry.name)});
+        store.figures.push_back(DataGetSkin{name, placed, tf::MakeTexture("skin:" + entry.name), {}});
         spawn.enemyPrefabs.push_back(&store.figures.back());
     }
     for (TabShop tab : {TabShop::Common, TabShop::Rare, TabShop::Epic}) {
         DataShop shop;
         for (const SkinEntry& entry : store.catalog.skins)
             if (entry.tab == tab)
-                // Sized for the shop's 290-pixel buttons and its 420-pixel preview.
-                shop.listItems.push_back(ShopItem{tf::MakeTexture("skin:" + entry.name, {250, 250}),
-                                                  tf::MakeTexture("skin-locked:" + entry.name, {250, 250}),
+                // Sized for the shop's 250-pixel cards and its 420-pixel preview.
+                shop.listItems.push_back(ShopItem{tf::MakeTexture("skin:" + entry.name, {210, 210}),
+                                                  tf::MakeTexture("skin-locked:" + entry.name, {210, 210}),
                                                   tf::MakeTexture("skin-preview:" + entry.name, {420, 420}),
                                                   store.FindName(entry.name)});
         store.shopTabs.push_back(std::move(shop));
@@ -488,14 +494,15 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     // to fit on a tall 9:20 screen.
     captionSpot.playSpot = {{0.02f, 0.905f}, {corner - 0.005f, 0.97f}, {0, 0}, {0, 0}, 46.0f};
 
-    // The coin pill in the top-right corner: coin, then the count.
-    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-185, -95}, {310, 112});
+    // The coin pill in the top-right corner: coin, then the count, which starts clear of the coin
+    // and shrinks to its space when it grows past four digits.
+    GameObject& coins = Widget(scene, "CoinHolder", root, {1.0f, 1.0f}, {-200, -95}, {340, 112});
     Picture(coins, tf::MakeTexture("ui:pill"), Rgb(0x1B1B3A, 0.5f), false);
-    GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {52, 0}, {112, 112});
+    GameObject& coinIcon = Widget(scene, "CoinIcon", &coins.transform(), {0.0f, 0.5f}, {56, 0}, {112, 112});
     Picture(coinIcon, Emoji("🪙"), glm::vec4(1.0f), false).preserveAspect = true;
     GameObject& coinCount =
-        Widget(scene, "CoinPlayer", &coins.transform(), {0.5f, 0.5f}, {40, 0}, {200, 100});
-    auto& coinText = Label(coinCount, "0", 72.0f);
+        Widget(scene, "CoinPlayer", &coins.transform(), {0.0f, 0.5f}, {233, 0}, {194, 100});
+    auto& coinText = Label(coinCount, "0", 66.0f);
 
     // The joystick covers the play area; its ring appears where the finger goes down.
     GameObject& stickArea = scene.CreateObject("Joystick", root);
@@ -510,8 +517,11 @@ void BuildScreens(Scene& scene, const GameplayOptions& options, ContentStore& st
     joystick.handle = knob.GetComponent<RectTransform>();
     refs.joystick = &joystick;
 
-    GameObject& adPanel = Widget(scene, "AdPanel", root, {0.5f, 0.0f}, {0, 70}, {1080, 140});
-    Picture(adPanel, tf::MakeTexture("ui:banner"), Rgb(0x1B1B3A, 0.35f), false);
+    // The banner strip: empty unless an ad network shows its banner in it (the simulated one
+    // shows its card); the screens keep their buttons above it.
+    GameObject& adPanel = scene.CreateObject("AdPanel", root);
+    Rect(adPanel, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, kBannerHeight});
+    BannerCard::Build(scene, adPanel.transform());
 
     // Test-build tools: pause and the level selector.
     GameObject& pause =
@@ -684,6 +694,7 @@ GameplayRefs BuildGameplayScene(Scene& scene, const GameplayOptions& options) {
     BuildScreens(scene, options, store, refs);
     BuildResultScreens(scene, *refs.canvas, store, *refs.ui);
     BuildShopScreen(scene, *refs.canvas, store);
+    refs.settingsScreens = BuildSettingsScreens(scene, *refs.canvas, *refs.ui);
 
     // The round loop, last, so every singleton it reaches at its first start exists.
     GameObject& spawnPoint = scene.CreateObject("SpawnCharacterPos");

@@ -2,6 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/content/SettingsScreens.h"
+
 namespace tf {
 class Camera;
 class Canvas;
@@ -48,6 +50,8 @@ struct GameplayRefs {
     tf::Collider* deathZone = nullptr;
     ContentStore* store = nullptr;
     PlayerTileMarker* tileMarker = nullptr;
+    /// The menu's settings, the pause in play, and their buttons.
+    SettingsScreensRefs settingsScreens;
 };
 
 /// Builds the "Gameplay" scene: every object, template and value the game's components expect

@@ -57,10 +57,11 @@ LoadingRefs BuildLoadingScene(Scene& scene, glm::vec2 screenSize) {
     Transform* root = &canvasObject.transform();
     refs.canvas = &canvas;
 
-    // The world renderer draws the game's sky behind a scene without a camera; its lower half
-    // (the abyss) is covered by a bright band, so the screen stays light.
-    GameObject& band = Element(scene, "Band", root, {0, 0}, {1, 0.5f}, {0, 0}, {0, 0});
-    Picture(band, "", Rgb(0x9ADCF5));
+    // The screen's own sky over the whole of it, light at the top and fading down to the base
+    // colour without a seam (the world's sky, drawn behind a scene without a camera, would show
+    // its dark abyss in the lower half).
+    GameObject& sky = Element(scene, "Sky", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Picture(sky, "ui:loading-bg", Rgb(0x9ADCF5));
 
     // Three tiles of the board, the middle one showing the target.
     const char* const tileEmoji[] = {"🍎", "🎯", "⭐"};

@@ -117,8 +117,10 @@ RewardSkins CollectRewardSkins(const ContentStore& store) {
         const SkinEntry* entry = store.catalog.Find(name);
         if (!skinName || !entry) continue;
         const tf::TextureRef preview = tf::MakeTexture("skin:" + name, kPreviewSize);
-        skins.bar.push_back(DataGetSkin{skinName, {}, preview});
-        skins.models.push_back(DataGetSkin{skinName, CharacterFactory::FigureTemplate(entry->look), preview});
+        const tf::TextureRef silhouette = tf::MakeTexture("skin-ghost:" + name, kPreviewSize);
+        skins.bar.push_back(DataGetSkin{skinName, {}, preview, silhouette});
+        skins.models.push_back(
+            DataGetSkin{skinName, CharacterFactory::FigureTemplate(entry->look), preview, {}});
     }
     return skins;
 }
@@ -188,18 +190,19 @@ GetNewSkinUI& BuildNewSkinPanel(Scene& scene, Transform* parent, std::vector<Dat
     Picture(ribbon, tf::MakeTexture("ui:button"), Rgb(0x9B7BFF));
     GameObject& title = Panel(scene, "Title", &ribbon.transform());
     Label(title, "NEW SKIN!", 100.0f);
-    GameObject& picture = Widget(scene, "Render3DUI", &card.transform(), {0, 60}, {720, 720});
+    GameObject& picture = Widget(scene, "Render3DUI", &card.transform(), {0, 120}, {640, 640});
     auto& render = picture.AddComponent<tf::RawImage>();
     render.texture = "render:View3D";
     render.raycastTarget = false;
 
     auto& panel = root.AddComponent<GetNewSkinUI>();
+    // Two thumb-sized targets with room between them, also while one pops under a press.
     auto& claim =
-        MakeButton(scene, "ClaimButton", &card.transform(), {0, -420}, {600, 180}, "CLAIM", Rgb(0xFF8A1F));
+        MakeButton(scene, "ClaimButton", &card.transform(), {0, -310}, {600, 180}, "CLAIM", Rgb(0xFF8A1F));
     GameObject& tv = Widget(scene, "AdIcon", &claim.transform(), {-210, 0}, {100, 100});
     Picture(tv, Emoji("📺"), glm::vec4(1.0f));
     claim.onClick.AddPersistentListener([&panel] { panel.ClaimIt(); });
-    auto& decline = MakeButton(scene, "LoseButton", &card.transform(), {0, -560}, {420, 110}, "NO, THANKS",
+    auto& decline = MakeButton(scene, "LoseButton", &card.transform(), {0, -520}, {440, 140}, "NO, THANKS",
                                Rgb(0x3D8BFD));
     decline.onClick.AddPersistentListener([&panel] { panel.LoseIt(); });
 
@@ -263,10 +266,13 @@ WinPanel& BuildWin(Scene& scene, GameObject& root, const ContentStore& store, Re
     points.rwBegin = claimRect;
     points.rwTarget = coinIcon.GetComponent<RectTransform>();
 
-    // The skin bar: the next skin's picture filling from the bottom over a dark copy of itself.
+    // The skin bar: the next skin's figure filling with colour from the bottom, over its pale,
+    // outlined silhouette in a spot of light, so that it reads on the darkest scene.
     GameObject& progress = Widget(scene, "ProgressObject", parent, {0, -500}, {600, 240});
+    GameObject& spot = Widget(scene, "Spotlight", &progress.transform(), {-60, 0}, kPreviewSize * 1.35f);
+    Picture(spot, tf::MakeTexture("ui:glow"), Rgb(0xFFF4D6, 0.45f));
     GameObject& back = Widget(scene, "FilledBackImage", &progress.transform(), {-60, 0}, kPreviewSize);
-    win.filledBackImage = &Picture(back, nullptr, Rgb(0x1B1B3A, 0.45f));
+    win.filledBackImage = &Picture(back, nullptr, glm::vec4(1.0f));
     GameObject& main = Widget(scene, "FilledMainImage", &progress.transform(), {-60, 0}, kPreviewSize);
     tf::Image& fill = Picture(main, nullptr, glm::vec4(1.0f));
     fill.type = tf::Image::Type::Filled;

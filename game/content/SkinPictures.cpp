@@ -59,6 +59,7 @@ bool SkinPictures::Make(const std::string& name, int& width, int& height,
     if (!capture_(stage, camera, {size, size}, rgba) || rgba.size() != static_cast<size_t>(size) * size * 4)
         return false;
     if (prefix == "skin-locked:") Silhouette(rgba);
+    if (prefix == "skin-ghost:") Ghost(rgba, size);
     width = height = size;
     return true;
 }
@@ -68,6 +69,8 @@ std::vector<std::string> SkinPictures::ButtonPictureNames() const {
     for (const SkinEntry& entry : catalog_.skins)
         for (const char* prefix : {"skin:", "skin-locked:"})
             names.push_back(prefix + entry.name);
+    for (const std::string& reward : catalog_.winRewards)
+        names.push_back("skin-ghost:" + reward);
     return names;
 }
 
@@ -110,5 +113,47 @@ void SkinPictures::Silhouette(std::vector<unsigned char>& rgba) {
         const glm::vec3 out = glm::mix(dark, light, shade * 0.35f) * a;
         for (int k = 0; k < 3; ++k)
             rgba[i + k] = static_cast<unsigned char>(std::lround(std::clamp(out[k], 0.0f, 1.0f) * 255.0f));
+    }
+}
+
+void SkinPictures::Ghost(std::vector<unsigned char>& rgba, int size) {
+    const size_t count = static_cast<size_t>(size) * size;
+    if (size <= 0 || rgba.size() < count * 4) return;
+    // The outline: the figure's cover grown by a disc, so it follows the figure at an even width.
+    const int radius = std::max(1, kOutline * size / kPictureSize);
+    std::vector<glm::ivec2> disc;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (dx * dx + dy * dy <= radius * radius) disc.emplace_back(dx, dy);
+    std::vector<float> cover(count), grown(count, 0.0f);
+    for (size_t i = 0; i < count; ++i)
+        cover[i] = rgba[i * 4 + 3] / 255.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float most = 0.0f;
+            for (const glm::ivec2 d : disc) {
+                const int u = x + d.x, v = y + d.y;
+                if (u < 0 || v < 0 || u >= size || v >= size) continue;
+                most = std::max(most, cover[static_cast<size_t>(v) * size + u]);
+                if (most >= 1.0f) break;
+            }
+            grown[static_cast<size_t>(y) * size + x] = most;
+        }
+    const glm::vec3 shadow(0.62f, 0.64f, 0.82f), lit(0.90f, 0.91f, 0.98f), outline(1.0f);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char* p = &rgba[i * 4];
+        const float a = cover[i];
+        glm::vec3 figure(0.0f);
+        if (a > 0.0f) {
+            const glm::vec3 c = glm::vec3(p[0], p[1], p[2]) / (255.0f * a);
+            const float shade = std::clamp(glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)), 0.0f, 1.0f);
+            figure = glm::mix(shadow, lit, 0.4f + 0.6f * shade);
+        }
+        // The figure over its outline, premultiplied.
+        const float total = a + grown[i] * (1.0f - a);
+        const glm::vec3 out = figure * a + outline * grown[i] * (1.0f - a);
+        for (int k = 0; k < 3; ++k)
+            p[k] = static_cast<unsigned char>(std::lround(std::clamp(out[k], 0.0f, 1.0f) * 255.0f));
+        p[3] = static_cast<unsigned char>(std::lround(std::clamp(total, 0.0f, 1.0f) * 255.0f));
     }
 }

@@ -15,7 +15,9 @@ class Scene;
 
 /// The skins' pictures, taken of their own figures: "skin:<name>" (the owned look, a three-quarter
 /// front view of the figure on a transparent background), "skin-locked:<name>" (the same figure
-/// as a dark silhouette) and "skin-preview:<name>" (the owned look, larger). Each figure stands
+/// as a dark silhouette), "skin-preview:<name>" (the owned look, larger) and "skin-ghost:<name>"
+/// (the same figure pale and outlined in white, the skin still to be earned, which reads on a
+/// dark scene as on a light one). Each figure stands
 /// alone on a scratch stage with a camera framing it; the drawing itself is handed in, so the
 /// game stays free of the renderer.
 class SkinPictures {
@@ -26,7 +28,8 @@ class SkinPictures {
                                        std::vector<unsigned char>& rgba)>;
 
     /// The picture names this makes start with one of these.
-    static constexpr std::array<const char*, 3> kPrefixes{"skin:", "skin-locked:", "skin-preview:"};
+    static constexpr std::array<const char*, 4> kPrefixes{
+        "skin:", "skin-locked:", "skin-preview:", "skin-ghost:"};
     /// Width and height of the button pictures and of the preview pictures, pixels.
     static constexpr int kPictureSize = 256;
     static constexpr int kPreviewSize = 512;
@@ -39,7 +42,8 @@ class SkinPictures {
     bool Make(const std::string& name, int& width, int& height, std::vector<unsigned char>& rgba) const;
 
     /// The names of the pictures the shop's buttons and the win screen show: "skin:" and
-    /// "skin-locked:" of every skin in the catalogue, in its order.
+    /// "skin-locked:" of every skin in the catalogue, in its order, then "skin-ghost:" of the
+    /// win screen's rewards.
     std::vector<std::string> ButtonPictureNames() const;
 
     /// Builds in `scene` the figure of `look` at the origin and a camera framing it from the front
@@ -49,6 +53,12 @@ class SkinPictures {
     /// Turns premultiplied RGBA pixels into the locked look: the same outline, in dark navy with a
     /// faint trace of the figure's shading.
     static void Silhouette(std::vector<unsigned char>& rgba);
+    /// Turns premultiplied RGBA pixels, `size` wide and high, into the pale look of a skin still to
+    /// be earned: the figure in light lavender with a trace of its shading, inside a white outline
+    /// kOutline pixels wide.
+    static void Ghost(std::vector<unsigned char>& rgba, int size);
+    /// Width of the ghost's outline at kPictureSize, pixels.
+    static constexpr int kOutline = 5;
 
   private:
     SkinCatalog catalog_;

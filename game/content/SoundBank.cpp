@@ -200,16 +200,49 @@ class Svf {
     float ic1_ = 0.0f, ic2_ = 0.0f;
 };
 
+// How loud a one-shot is made: the RMS of its loudest 50 ms, unless that would take its peak past
+// `peak`. Set by loudness, not by peak, the effects sound about as loud as each other and sit a few
+// dB over the music's loudest moments (about -22 dB at the music source's volume) instead of
+// over it by as much as their shapes happen to allow; the peak limit keeps the short clicks,
+// whose loudness is mostly one peak, from getting spiky, and leaves room for several at once.
+struct Level {
+    float loudnessDb;
+    float peak;
+};
+// Effects of play and of the screens: coins, knocks, the clock's end, the progress bar.
+constexpr Level kEffectLevel{-15.0f, 0.5f};
+// The result and reward jingles: a little over the effects.
+constexpr Level kJingleLevel{-14.0f, 0.6f};
+// Clicks (the clock's tick, a button): set by their peak.
+constexpr Level kClickLevel{-15.0f, 0.55f};
+// Footsteps: soft, under everything else, about as loud as the music at their sources' volumes.
+constexpr Level kStepLevel{-16.0f, 0.45f};
+
+// RMS of the loudest 50 ms of `s`, or of all of it when shorter.
+float LoudestRms(const Samples& s) {
+    const size_t window = std::min(s.size(), static_cast<size_t>(Frames(0.05f)));
+    if (window == 0) return 0.0f;
+    double sum = 0.0, best = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+        if (i >= window) sum -= static_cast<double>(s[i - window]) * s[i - window];
+        best = std::max(best, sum);
+    }
+    return static_cast<float>(std::sqrt(best / static_cast<double>(window)));
+}
+
 // Fades the last few milliseconds so a one-shot never stops on a sample away from zero, then
-// scales it to `peak`.
-Clip Finish(const char* name, Samples s, float peak) {
+// scales it to `level`.
+Clip Finish(const char* name, Samples s, Level level) {
     const int fade = std::min<int>(Frames(0.008f), static_cast<int>(s.size()));
     for (int i = 0; i < fade; ++i)
         s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     float top = 0.0f;
     for (float v : s)
         top = std::max(top, std::abs(v));
-    const float scale = top > 0.0f ? peak / top : 1.0f;
+    const float loudness = LoudestRms(s);
+    float scale = 1.0f;
+    if (top > 0.0f) scale = std::min(std::pow(10.0f, level.loudnessDb / 20.0f) / loudness, level.peak / top);
     for (float& v : s)
         v *= scale;
     return tf::AudioClip::FromSamples(name, std::move(s), 1, kRate);
@@ -229,7 +262,7 @@ Clip MakeTick() {
                            0.35f * Sine(b.Step(3170.0f)) * std::exp(-t / 0.006f);
         s[i] = Ramp(t, 0.0f, 0.0004f) * (wood + 1.5f * ring.Process(click).band);
     }
-    return Finish("tick", std::move(s), 0.6f);
+    return Finish("tick", std::move(s), kClickLevel);
 }
 
 // The clock running out: a struck gong over a short low buzz.
@@ -269,7 +302,7 @@ Clip MakeEndClock() {
         }
         s[i] = 0.5f * gong + hit;
     }
-    return Finish("endClock", std::move(s), 0.8f);
+    return Finish("endClock", std::move(s), kEffectLevel);
 }
 
 // A bright bell-like note for the jingles: a fundamental with its second and third harmonics.
@@ -333,7 +366,7 @@ Clip MakeWin() {
         s[i] = v;
     }
     AddSparkles(s, 31, 10, kChordAt, 1.1f, 0.25f);
-    return Finish("win", std::move(s), 0.8f);
+    return Finish("win", std::move(s), kJingleLevel);
 }
 
 // Level lost: four falling trombone-like notes, a plunger "wah" on each, the last one wobbling
@@ -369,7 +402,7 @@ Clip MakeLose() {
         }
         s[i] = v;
     }
-    return Finish("lose", std::move(s), 0.55f);
+    return Finish("lose", std::move(s), kJingleLevel);
 }
 
 // A coin: two quick chime notes, the second ringing out.
@@ -388,7 +421,7 @@ Clip MakeCoin() {
         const float env = t < kSwitch ? Ramp(t, 0.0f, 0.002f) : std::exp(-(t - kSwitch) / 0.12f);
         s[i] = soften.Low(tone * env);
     }
-    return Finish("coin", std::move(s), 0.6f);
+    return Finish("coin", std::move(s), kEffectLevel);
 }
 
 // A soft pop: a sine that drops fast in pitch with a tiny click on top.
@@ -405,7 +438,7 @@ Clip MakeButton() {
         const float click = Ramp(t, 0.0f, 0.0003f) * soften.Low(noise.Next()) * std::exp(-t / 0.001f);
         s[i] = pop + 0.3f * click;
     }
-    return Finish("button", std::move(s), 0.5f);
+    return Finish("button", std::move(s), kClickLevel);
 }
 
 // A new skin: a brassy fanfare (three pickups and a held major chord, saws through a low pass
@@ -461,7 +494,7 @@ Clip MakeRewardSkin() {
         s[i] = 0.5f * v;
     }
     AddSparkles(s, 53, 18, 0.4f, 1.9f, 0.18f);
-    return Finish("rewardSkin", std::move(s), 0.8f);
+    return Finish("rewardSkin", std::move(s), kJingleLevel);
 }
 
 // A knock: a low thump falling in pitch with a burst of dull noise, lightly saturated.
@@ -478,7 +511,7 @@ Clip MakeImpact() {
         const float crunch = dull.Low(noise.Next()) * Strike(t, 0.0005f, 0.05f);
         s[i] = std::tanh(1.5f * (thump + 0.9f * crunch));
     }
-    return Finish("impact", std::move(s), 0.8f);
+    return Finish("impact", std::move(s), kEffectLevel);
 }
 
 // One soft footstep: a dull thud, a faint scuff, then quiet until the clip ends, so steps
@@ -500,7 +533,7 @@ Clip MakeWalking() {
         const float scuff = scuffTone.Process(n).band * Strike(t - 0.012f, 0.003f, 0.02f);
         s[i] = 2.5f * thud + 0.5f * body + 0.15f * scuff;
     }
-    return Finish("walking", std::move(s), 0.45f);
+    return Finish("walking", std::move(s), kStepLevel);
 }
 
 // The progress bar filling: a buzzing tone rising two octaves with a quickening flutter.
@@ -517,7 +550,7 @@ Clip MakeProgressRunning() {
         const float env = Ramp(t, 0.0f, 0.04f) * (1.0f - Ramp(t, 0.92f, 0.08f));
         s[i] = tone.Low(raw) * wobble * env;
     }
-    return Finish("progressRunning", std::move(s), 0.6f);
+    return Finish("progressRunning", std::move(s), kEffectLevel);
 }
 
 // The music: eight bars at 125 beats a minute in C major (C G Am F C G F-G C), bass, off-beat

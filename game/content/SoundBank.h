@@ -9,7 +9,9 @@ class AudioClip;
 }
 
 /// Every sound of the game, made by code at start: the sound player's ten clips and the
-/// background music. All at 48000 Hz with peaks of at most 0.8; the same samples on every run.
+/// background music. All at 48000 Hz; the one-shots are levelled by how loud their loudest 50 ms
+/// sound (the effects and jingles alike, the clicks and footsteps under them) with peaks of at
+/// most 0.6, the music peaks at 0.7. The same samples on every run.
 class SoundBank {
   public:
     /// Frames per second of every clip, Hz.

@@ -51,10 +51,14 @@ const SkinData* GameManager::FindSkin(const std::string& name) {
 void GameManager::WearPlayableSkin() {
     // Without a skin list there is nothing to check the name against.
     const SkinManager* manager = SkinManager::Instance();
-    if (!manager || manager->skins.empty() || FindSkin(Utils::SKIN())) return;
+    if (!manager || manager->skins.empty()) return;
+    if (FindSkin(Utils::SKIN())) {
+        // Wearing a skin owns it; an edited save can name one the player does not own yet.
+        if (!Utils::CheckUnlockSkin(Utils::SKIN())) Utils::UnlockSkin(Utils::SKIN());
+        return;
+    }
     // An old or edited save can name a skin that no longer exists; wear the default one.
-    tf::Log::Warning("Worn skin '" + Utils::SKIN() + "' is not playable; wearing \"stickman\"");
-    Utils::set_SKIN("stickman");
+    Utils::ReplaceUnknownSkin();
 }
 
 void GameManager::Awake() {

@@ -1,7 +1,5 @@
 #include "game/feedback/PlayerTileMarker.h"
 
-#include <cmath>
-
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -17,16 +15,7 @@ const CubeObject* PlayerTileMarker::TileUnderPlayer() const {
     const CharacterMovement* player = game ? game->mainCurrentCharacter : nullptr;
     const GroundGenerate* ground = GroundGenerate::Instance();
     if (!player || player->dead() || !ground) return nullptr;
-    const glm::vec3 feet = player->transform().position();
-    const float half = 0.5f * ground->size;
-    for (const CubeObject* tile : ground->cubeObjects) {
-        if (!tile || !tile->gameObject().activeInHierarchy()) continue;
-        const glm::vec3 centre = tile->transform().position();
-        if (std::abs(feet.x - centre.x) <= half && std::abs(feet.z - centre.z) <= half &&
-            std::abs(feet.y - (centre.y + half)) <= footing)
-            return tile;
-    }
-    return nullptr;
+    return ground->TileUnderFeet(player->transform().position(), footing);
 }
 
 void PlayerTileMarker::TakeSkinColour() {

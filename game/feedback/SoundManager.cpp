@@ -1,7 +1,23 @@
 #include "game/feedback/SoundManager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/scene/Scene.h"
 #include "game/persistence/Utils.h"
+
+void SoundManager::Awake() {
+    Singleton<SoundManager>::Awake();
+    // With the music off the scene's music must not start on its own either.
+    if (bgSound && !Utils::Music()) {
+        bgSound->SetPlayOnAwake(false);
+        bgSound->Stop();
+    }
+}
+
+bool SoundManager::SoundPaused() const {
+    tf::AudioSystem* audio = scene().FindSystem<tf::AudioSystem>();
+    return audio && audio->mixer().paused();
+}
 
 tf::AudioSource* SoundManager::RouteOf(const Clip& a) const {
     if (a == tick || a == endClock) return clockSound;
@@ -10,7 +26,7 @@ tf::AudioSource* SoundManager::RouteOf(const Clip& a) const {
 }
 
 void SoundManager::PlaySFX(const Clip& a) {
-    if (!Utils::Sound()) return;
+    if (!Utils::Sound() || SoundPaused()) return;
     if (tf::AudioSource* source = RouteOf(a)) source->PlayOneShot(a);
 }
 
@@ -19,11 +35,25 @@ void SoundManager::EndSound(tf::AudioSource* ads) {
 }
 
 void SoundManager::Walking() {
-    if (!Utils::Sound() || !sfxWalking) return;
+    if (!Utils::Sound() || !sfxWalking || SoundPaused()) return;
     if (!sfxWalking->isPlaying()) sfxWalking->PlayOneShot(walking);
 }
 
 void SoundManager::ChangePitch(float value) {
     for (tf::AudioSource* source : {uiSound, clockSound, bgSound, sfxWalking, sfxSound})
         if (source) source->SetPitch(value);
+}
+
+void SoundManager::ApplyMusic() {
+    if (!bgSound) return;
+    if (!Utils::Music()) {
+        bgSound->Stop();
+        return;
+    }
+    if (bgSound->clip() && bgSound->isActiveAndEnabled() && !bgSound->isPlaying()) bgSound->Play();
+}
+
+void SoundManager::StopEffects() {
+    for (tf::AudioSource* source : {sfxSound, sfxWalking, clockSound, uiSound})
+        EndSound(source);
 }

@@ -14,7 +14,10 @@ void AnimationButton1::OnPointerClick(const tf::PointerEventData& /*eventData*/)
     tf::Transform* node = &transform();
     tf::DoKill(*node);
     node->SetLocalScale(glm::vec3(1.0f));
-    tf::DoScale(*node, kPopScale, kPopSeconds).OnComplete([node] { tf::DoScale(*node, 1.0f, kPopSeconds); });
+    // On unscaled time: buttons pop on the pause panel too, while the game's time stands still.
+    tf::DoScale(*node, kPopScale, kPopSeconds).SetUpdate(true).OnComplete([node] {
+        tf::DoScale(*node, 1.0f, kPopSeconds).SetUpdate(true);
+    });
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(sound->button);
     Vibrator::Vibrate(40);
 }

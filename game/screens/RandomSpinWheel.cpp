@@ -57,7 +57,7 @@ void RandomSpinWheel::ClickGetCoinAds() {
         claim->paid = true;
         if (AnalyticsManager::Instance)
             AnalyticsManager::Instance->LogEvent("Coin_Level_0_" + ThreeDigitLevel(wonLevel) + "_Ads");
-        Utils::set_Coin(claim->coin + Utils::Coin() - kLevelReward);
+        Utils::AddCoin(claim->coin - kLevelReward);
         if (UiController* ui = UiController::Instance()) ui->SetCoinPlayer(Utils::Coin());
     });
 }
@@ -67,7 +67,7 @@ void RandomSpinWheel::Pay(Claim& claim, int wonLevel) {
     if (AnalyticsManager::Instance)
         AnalyticsManager::Instance->LogEvent("Coin_Level_0_" + ThreeDigitLevel(wonLevel) + "_Ads");
     if (coinAnimFloat) coinAnimFloat->SetCoin(coin);
-    Utils::set_Coin(coin + Utils::Coin() - kLevelReward);
+    Utils::AddCoin(coin - kLevelReward);
     if (coinAnimFloat) coinAnimFloat->AnimCoinsRewardedADS();
     if (spinButton) spinButton->interactable = false;
     if (anim) anim->SetEnabled(false);

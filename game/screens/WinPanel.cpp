@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/GameObject.h"
@@ -86,11 +87,7 @@ void WinPanel::OnEnable() {
     const auto target = std::find_if(skinNames.begin(), skinNames.end(),
                                      [&pending](const DataGetSkin& e) { return NameOf(e) == pending; });
     if (target != skinNames.end() && target->preview) {
-        for (tf::Image* image : {filledMainImage, filledBackImage}) {
-            if (!image) continue;
-            image->sprite = target->preview;
-            image->SetNativeSize();
-        }
+        ShowTarget(target->preview, target->silhouette);
         if (progressText) progressText->gameObject().SetActive(true);
     }
     if (SpinWheel) SpinWheel->gameObject().SetActive(true);
@@ -102,7 +99,7 @@ void WinPanel::ShowPanel() {
     if (nextBtn) nextBtn->SetActive(true);
     if (coinAnimFloat) coinAnimFloat->SetCoin(kLevelReward);
     if (textWinCongrats) textWinCongrats->text = "LEVEL " + TwoDigits(Utils::pLevel());
-    Utils::set_Coin(Utils::Coin() + kLevelReward);
+    Utils::AddCoin(kLevelReward);
     startSequence.Kill();
     startSequence = scene().System<tf::TweenManager>().CreateSequence();
     StartRoutine(ProgressRoutine());
@@ -114,7 +111,7 @@ tf::Routine WinPanel::ProgressRoutine() {
     if (filledMainImage) filledMainImage->fillAmount = static_cast<float>(before) / 100.0f;
     if (progressText) progressText->text = TwoDigits(before) + "%";
     // Every win moves the bar, also once nothing is left to earn.
-    Utils::set_Progress(Utils::Progress() + kProgressPerWin);
+    Utils::AddProgress(kProgressPerWin);
     const int percent = std::min(Utils::Progress(), 100);
 
     if (CheckUnlockAllSkin()) {
@@ -149,7 +146,7 @@ tf::Routine WinPanel::ProgressRoutine() {
             if (percent == 100) label->gameObject().SetActive(false);
         });
     }
-    if (Utils::Progress() >= 100) Utils::set_Progress(Utils::Progress() - 100);
+    if (Utils::Progress() >= 100) Utils::AddProgress(-100);
 }
 
 void WinPanel::BarComplete(int percent) {
@@ -172,7 +169,7 @@ void WinPanel::BarComplete(int percent) {
     const DataGetSkin& picked = *candidates[tf::Random::Range(0, static_cast<int>(candidates.size()))];
     const SkinName completed{stored};
     prefs.SetString(Utils::NEXTSKINGET, NameOf(picked));
-    SetNextSkin(picked.preview);
+    SetNextSkin(picked.preview, picked.silhouette);
     if (filledMainImage) {
         const tf::Handle<WinPanel> self(this);
         tf::DoScale(filledMainImage->transform(), kPreviewPopScale, kPreviewPopSeconds)
@@ -188,24 +185,38 @@ bool WinPanel::CheckUnlockAllSkin() const {
                        [](const DataGetSkin& e) { return Utils::CheckUnlockSkin(NameOf(e)); });
 }
 
-void WinPanel::SetNextSkin(const tf::TextureRef& skins) {
+void WinPanel::ShowTarget(const tf::TextureRef& preview, const tf::TextureRef& back) {
+    const std::pair<tf::Image*, tf::TextureRef> pictures[] = {{filledMainImage, preview},
+                                                              {filledBackImage, back ? back : preview}};
+    for (const auto& [image, sprite] : pictures) {
+        if (!image) continue;
+        image->sprite = sprite;
+        image->SetNativeSize();
+    }
+}
+
+void WinPanel::SetNextSkin(const tf::TextureRef& skins, const tf::TextureRef& back) {
     if (!skins) {
         if (filledMainImage) filledMainImage->SetEnabled(false);
         if (filledBackImage) filledBackImage->SetEnabled(false);
         if (progressText) progressText->SetEnabled(false);
         return;
     }
-    for (tf::Image* image : {filledMainImage, filledBackImage}) {
-        if (!image) continue;
-        image->sprite = skins;
-        image->SetNativeSize();
-    }
+    ShowTarget(skins, back);
     if (filledMainImage) filledMainImage->fillAmount = 0.0f;
     if (progressText) progressText->text = "0%";
 }
 
 void WinPanel::CheckUnlockAllSkinAfterGetSkin() {
-    if (CheckUnlockAllSkin()) SetNextSkin(nullptr);
+    if (CheckUnlockAllSkin()) {
+        SetNextSkin(nullptr);
+        return;
+    }
+    // The percentage made way for the offer at 100%; the bar has started again on its new target.
+    if (progressText) {
+        progressText->text = "0%";
+        progressText->gameObject().SetActive(true);
+    }
 }
 
 void WinPanel::NextLevel() {

@@ -39,7 +39,8 @@ class WinPanel : public tf::Component {
     tf::GameObject* progressObject = nullptr;
     /// The bar's percentage, 00% to 100%.
     tf::Text* progressText = nullptr;
-    /// The target skin's preview drawn partly filled (the bar) and whole behind it.
+    /// The target skin's preview drawn partly filled (the bar), and whole behind it as the skin
+    /// still to be earned (its silhouette picture when it has one).
     tf::Image* filledMainImage = nullptr;
     tf::Image* filledBackImage = nullptr;
     RandomSpinWheel* SpinWheel = nullptr;
@@ -62,9 +63,11 @@ class WinPanel : public tf::Component {
     void NextLevel();
     /// True when every skin of skinNames is owned (also for an empty list).
     bool CheckUnlockAllSkin() const;
-    /// Shows a new target on the bar, or switches the bar off for none.
-    void SetNextSkin(const tf::TextureRef& skins);
-    /// After the reward panel closed: switches the bar off when no skin is left to earn.
+    /// Shows a new target on the bar (`back` behind it, `skins` itself when none), or switches
+    /// the bar off for none.
+    void SetNextSkin(const tf::TextureRef& skins, const tf::TextureRef& back = nullptr);
+    /// After the reward panel closed: switches the bar off when no skin is left to earn, and
+    /// otherwise shows the new target's percentage again.
     void CheckUnlockAllSkinAfterGetSkin();
 
     /// The last-level marker key: ALL_LEVEL in decimal followed by "level" ("100level").
@@ -77,6 +80,8 @@ class WinPanel : public tf::Component {
     void ShowPanel();
     tf::Routine ProgressRoutine();
     void BarComplete(int percent);
+    /// Puts the target's preview into the bar and `back` (the preview when none) behind it.
+    void ShowTarget(const tf::TextureRef& preview, const tf::TextureRef& back);
     tf::Routine NextLevelRoutine();
     /// The next board, built and shown: arena frame, board, level set up again.
     static void StartNextLevel();

@@ -7,17 +7,33 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/content/AdCard.h"
+#include "game/content/BannerCard.h"
 
 AdCardNetwork::~AdCardNetwork() {
     if (AdCard* c = card_.get()) {
         c->onClose = nullptr;
+        c->onResume = nullptr;
+        c->onLeave = nullptr;
         c->Close();
     }
+    if (BannerCard* b = banner_.get()) b->Hide();
 }
 
 void AdCardNetwork::ShowBanner() {
     if (!bannerVisible_) tf::Log::Info("Ads: banner shown");
     bannerVisible_ = true;
+    PlaceBanner();
+}
+
+void AdCardNetwork::PlaceBanner() {
+    if (banner_) return;
+    tf::Scene* scene = tf::Scene::Active();
+    if (!scene || scene == bannerScene_) return;
+    bannerScene_ = scene;
+    if (BannerCard* card = BannerCard::In(*scene)) {
+        card->Show();
+        banner_ = card;
+    }
 }
 
 void AdCardNetwork::ShowInterstitial(std::function<void(bool shown)> onClosed) {
@@ -50,6 +66,7 @@ void AdCardNetwork::ShowRewarded(std::function<void(bool rewarded)> onFinished) 
     total_ = rewardedSeconds;
     elapsed_ = 0.0;
     closePressed_ = false;
+    asking_ = false;
     failPending_ = false;
     if (!Present()) {
         failPending_ = true;
@@ -65,17 +82,24 @@ bool AdCardNetwork::Present() {
     AdCard& c = AdCard::In(*scene);
     card_ = &c;
     c.onClose = [this] { PressClose(); };
+    c.onResume = [this] { PressResume(); };
+    c.onLeave = [this] { PressLeave(); };
     if (kind_ == Kind::Rewarded)
         c.Open("Rewarded video", "Watch to the end for your reward");
     else
         c.Open("Advertisement", "The game goes on in a moment");
-    c.Show(secondsLeft(), static_cast<float>(total_), static_cast<float>(elapsed_), Closable());
+    c.Show(secondsLeft(), static_cast<float>(total_), static_cast<float>(elapsed_), Closable(), asking_);
     return true;
 }
 
 bool AdCardNetwork::Closable() const {
-    return kind_ == Kind::Rewarded ||
-           (kind_ == Kind::Interstitial && elapsed_ >= interstitialCloseDelay - 1e-6);
+    if (kind_ == Kind::None) return false;
+    const float delay = kind_ == Kind::Rewarded ? rewardedCloseDelay : interstitialCloseDelay;
+    return elapsed_ >= delay - 1e-6;
+}
+
+bool AdCardNetwork::isShowingAd() const {
+    return kind_ != Kind::None && !failPending_;
 }
 
 float AdCardNetwork::secondsLeft() const {
@@ -88,7 +112,26 @@ AdCard* AdCardNetwork::card() const {
 }
 
 void AdCardNetwork::PressClose() {
-    if (kind_ != Kind::None && Closable()) closePressed_ = true;
+    if (!Closable()) return;
+    // A rewarded video asks before it gives up the reward; asked already, the close is the answer.
+    if (kind_ == Kind::Rewarded && !asking_) {
+        asking_ = true;
+        if (AdCard* c = card_.get())
+            c->Show(secondsLeft(), static_cast<float>(total_), static_cast<float>(elapsed_), true, true);
+        return;
+    }
+    closePressed_ = true;
+}
+
+void AdCardNetwork::PressResume() {
+    if (!asking_) return;
+    asking_ = false;
+    if (AdCard* c = card_.get())
+        c->Show(secondsLeft(), static_cast<float>(total_), static_cast<float>(elapsed_), Closable(), false);
+}
+
+void AdCardNetwork::PressLeave() {
+    if (asking_) closePressed_ = true;
 }
 
 void AdCardNetwork::Finish(bool result) {
@@ -102,6 +145,7 @@ void AdCardNetwork::Finish(bool result) {
     kind_ = Kind::None;
     elapsed_ = 0.0;
     closePressed_ = false;
+    asking_ = false;
     failPending_ = false;
     if (AdCard* c = card_.get()) c->Close();
     if (done) done(result);
@@ -113,6 +157,7 @@ void AdCardNetwork::Tick(float unscaledSeconds) {
     answers_.clear();
     for (Answer& a : answers)
         if (a.done) a.done(a.result);
+    if (bannerVisible_) PlaceBanner();
     if (kind_ == Kind::None) return;
     // The card's scene went (a scene change): the ad carries on in the new one, if there is one.
     if (failPending_ || (!card_ && !Present())) {
@@ -123,11 +168,12 @@ void AdCardNetwork::Tick(float unscaledSeconds) {
         Finish(kind_ == Kind::Interstitial);
         return;
     }
-    if (unscaledSeconds > 0.0f) elapsed_ += unscaledSeconds;
+    // The video holds while the close question is up.
+    if (unscaledSeconds > 0.0f && !asking_) elapsed_ += unscaledSeconds;
     // Frame times do not add up exactly; a microsecond short of the end is the end.
     if (elapsed_ >= total_ - 1e-6) {
         Finish(true);
         return;
     }
-    card_->Show(secondsLeft(), static_cast<float>(total_), static_cast<float>(elapsed_), Closable());
+    card_->Show(secondsLeft(), static_cast<float>(total_), static_cast<float>(elapsed_), Closable(), asking_);
 }

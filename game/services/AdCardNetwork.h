@@ -7,13 +7,19 @@
 #include "game/services/AdNetwork.h"
 
 class AdCard;
+class BannerCard;
+namespace tf {
+class Scene;
+}  // namespace tf
 
 /// The ad network of the windowed game on desktop: a full-screen ad plays as an AdCard over the
 /// active scene (built into it on the first ad), counting its seconds down in real (unscaled)
 /// time, so it runs on while the game's time is paused. One card at a time:
 ///
 /// - a rewarded video pays out (`onFinished(true)`) when its countdown ends; its close button
-///   ends it early without the reward (`onFinished(false)`);
+///   appears after `rewardedCloseDelay` and asks first, holding the video: the reward needs the
+///   whole video. Keep watching goes on; close (the question's, or the close button again) ends
+///   it without the reward (`onFinished(false)`);
 /// - an interstitial closes itself after its seconds (`onClosed(true)`); its close button appears
 ///   after `interstitialCloseDelay` and closes it sooner;
 /// - a rewarded request replaces an interstitial on the card (which counts as closed) or an
@@ -22,7 +28,8 @@ class AdCard;
 /// - without a scene to show the card in, the ad fails.
 ///
 /// Answers come back during Tick, never from inside the ad request or the button press.
-/// The banner is only a flag, as the desktop window has no room set aside for one.
+/// The banner is a BannerCard in the active scene's banner strip, shown once asked for (and in a
+/// later scene that has a strip too).
 class AdCardNetwork : public AdNetwork {
   public:
     /// Length of a rewarded video, seconds.
@@ -31,6 +38,8 @@ class AdCardNetwork : public AdNetwork {
     float interstitialSeconds = 3.0f;
     /// Time before an interstitial's close button appears, seconds.
     float interstitialCloseDelay = 1.0f;
+    /// Time before a rewarded video's close button appears, seconds.
+    float rewardedCloseDelay = 3.0f;
 
     AdCardNetwork() = default;
     ~AdCardNetwork() override;
@@ -41,10 +50,18 @@ class AdCardNetwork : public AdNetwork {
     void ShowInterstitial(std::function<void(bool shown)> onClosed) override;
     void ShowRewarded(std::function<void(bool rewarded)> onFinished) override;
     void Tick(float unscaledSeconds) override;
+    bool isShowingAd() const override;
 
-    /// The player pressed the card's close button: the ad ends on the next Tick. Nothing while
-    /// the close button is not offered.
+    /// The player pressed the card's close button: an interstitial ends on the next Tick; a
+    /// rewarded video asks whether to close without the reward, and ends when asked already.
+    /// Nothing while the close button is not offered.
     void PressClose();
+    /// The player answered the close question: keep watching (the video goes on) or leave (it
+    /// ends on the next Tick without the reward).
+    void PressResume();
+    void PressLeave();
+    /// A rewarded video holds on the close question.
+    bool asking() const { return asking_; }
 
     bool bannerVisible() const { return bannerVisible_; }
     bool rewardedOpen() const { return kind_ == Kind::Rewarded; }
@@ -63,6 +80,8 @@ class AdCardNetwork : public AdNetwork {
 
     /// Opens the card for the current ad in the active scene; false when there is no scene.
     bool Present();
+    /// Shows the banner card of the active scene, once per scene.
+    void PlaceBanner();
     bool Closable() const;
     /// Ends the open ad: the card goes, then `done(result)` is called.
     void Finish(bool result);
@@ -73,6 +92,7 @@ class AdCardNetwork : public AdNetwork {
     double total_ = 0.0;    // seconds
     double elapsed_ = 0.0;  // seconds
     bool closePressed_ = false;
+    bool asking_ = false;
     bool failPending_ = false;
     struct Answer {
         std::function<void(bool)> done;
@@ -81,6 +101,9 @@ class AdCardNetwork : public AdNetwork {
     /// Answers decided inside a request (a refused or replaced interstitial), given on the next Tick.
     std::vector<Answer> answers_;
     tf::Handle<AdCard> card_;
+    tf::Handle<BannerCard> banner_;
+    /// The scene last searched for a banner strip.
+    const tf::Scene* bannerScene_ = nullptr;
     int interstitialsShown_ = 0;
     int rewardedShown_ = 0;
 };

@@ -17,6 +17,8 @@ class AdNetwork {
     /// Shows a rewarded video; `onFinished(true)` when the reward was earned, `(false)` when the ad
     /// failed. A newer request replaces one in flight, whose callback is then never called.
     virtual void ShowRewarded(std::function<void(bool rewarded)> onFinished) = 0;
+    /// A full-screen ad (interstitial or rewarded video) is up now.
+    virtual bool isShowingAd() const = 0;
     /// Advances the network by `unscaledSeconds` of real time.
     virtual void Tick(float unscaledSeconds) = 0;
 };

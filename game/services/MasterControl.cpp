@@ -68,6 +68,10 @@ void MasterControl::OnRewardedFinished(bool rewarded) {
     if (callback) callback(rewarded);
 }
 
+bool MasterControl::isShowingAd() const {
+    return network_->isShowingAd();
+}
+
 void MasterControl::Tick(float unscaledSeconds) {
     if (unscaledSeconds > 0.0f) tickedSeconds_ += unscaledSeconds;
     network_->Tick(unscaledSeconds);

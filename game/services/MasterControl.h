@@ -53,6 +53,8 @@ class MasterControl {
     /// forgets it. A newer request replaces the kept callback, which is then never called. In test
     /// mode the callback gets true at once.
     void ShowRewardedAd(std::function<void(bool)> rewardCallBack);
+    /// A full-screen ad is up (never in test mode); the game's sound holds meanwhile.
+    bool isShowingAd() const;
     /// Advances the ad layer; the program calls it every frame with unscaled seconds.
     void Tick(float unscaledSeconds);
 

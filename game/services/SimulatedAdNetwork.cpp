@@ -42,3 +42,8 @@ void SimulatedAdNetwork::Tick(float unscaledSeconds) {
     Advance(interstitial_, unscaledSeconds);
     Advance(rewarded_, unscaledSeconds);
 }
+
+bool SimulatedAdNetwork::isShowingAd() const {
+    // A failed request is only waiting for its answer; nothing shows.
+    return (interstitial_.done && interstitial_.succeeds) || (rewarded_.done && rewarded_.succeeds);
+}

@@ -22,6 +22,7 @@ class SimulatedAdNetwork : public AdNetwork {
     void ShowInterstitial(std::function<void(bool shown)> onClosed) override;
     void ShowRewarded(std::function<void(bool rewarded)> onFinished) override;
     void Tick(float unscaledSeconds) override;
+    bool isShowingAd() const override;
 
     bool bannerVisible() const { return bannerVisible_; }
     bool interstitialOpen() const { return static_cast<bool>(interstitial_.done); }

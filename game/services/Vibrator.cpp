@@ -21,6 +21,10 @@ void Vibrator::Vibrate(std::int64_t miliseconds) {
     if (const Device& device = InstalledDevice()) device(miliseconds);
 }
 
+void Vibrator::Stop() {
+    if (const Device& device = InstalledDevice()) device(0);
+}
+
 void Vibrator::SetDevice(Device device) {
     InstalledDevice() = std::move(device);
 }

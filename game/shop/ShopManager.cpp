@@ -60,7 +60,7 @@ void GrantAdCoins(const std::shared_ptr<bool>& paid, int coin) {
     LogAnalytics("Coin_Level_0_" + ThreeDigitLevel(Utils::pLevel()) + "_Shop");
     MessageUI* ui = MessageUI::Instance();
     if (ui) ui->OpenMessage("Congrats!", "You got " + std::to_string(coin) + " coins", Happy(), nullptr);
-    Utils::set_Coin(Utils::Coin() + coin);
+    Utils::AddCoin(coin);
     CoinAnimFloat* flight = CoinAnimFloat::Instance();
     if (flight && ui && ui->message && ui->message->mainText && ui->message->mainText->rectTransform())
         flight->AnimCoins(ui->message->mainText->rectTransform(), flight->targetCoins);
@@ -98,6 +98,11 @@ void ShopManager::OnDisable() {
     if (Joystick* joystick = TheJoystick()) joystick->gameObject().SetActive(true);
     // The round loop goes first when the whole scene is taken down; then there is nobody to place.
     if (GameManager* game = GameManager::Instance()) game->RequestSpawnCharacter();
+}
+
+void ShopManager::Update() {
+    // Going back to the default skin is offered only away from it, so the button never seems to do nothing.
+    if (resetSkinBtn && !unlocking_) resetSkinBtn->interactable = Utils::SKIN() != kDefaultSkin;
 }
 
 tf::Routine ShopManager::FirstShow() {
@@ -229,7 +234,8 @@ void ShopManager::SetButtonsInteractable(bool interactable) {
 }
 
 void ShopManager::UnlockRandom(int buyCoin) {
-    if (unlocking_) return;
+    // Before the first tab shows there is no tab to draw a skin from.
+    if (unlocking_ || currentTab == TabShop::NONE) return;
     const int price = PriceOf(currentTab, buyCoin);
     if (coinBuyText) coinBuyText->text = std::to_string(price);
     if (Utils::Coin() < price) {
@@ -244,7 +250,7 @@ void ShopManager::UnlockRandom(int buyCoin) {
     }
     Utils::UnlockSkin(item->itemName->nameSkin);
     if (getRandomSkinBtn) getRandomSkinBtn->interactable = false;
-    Utils::set_Coin(Utils::Coin() - price);
+    Utils::AddCoin(-price);
     SetButtonsInteractable(false);
     unlocking_ = true;
     const ShopItem unlocked = *item;

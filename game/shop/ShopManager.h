@@ -60,7 +60,8 @@ class ShopManager : public Singleton<ShopManager> {
     tf::GameObject* view3DUI = nullptr;
     /// Price of a random unlock in the shown tab.
     tf::Text* coinBuyText = nullptr;
-    /// Back to "stickman"; the scene binds ResetToDefault().
+    /// Back to "stickman"; the scene binds ResetToDefault(). Interactable only while another skin
+    /// is worn.
     tf::Button* resetSkinBtn = nullptr;
 
     /// Shows another tab (the tab buttons' action).
@@ -79,8 +80,8 @@ class ShopManager : public Singleton<ShopManager> {
     /// A rewarded ad; on success `coin` coins are granted exactly once, even when the answer
     /// comes after the shop has closed.
     void WatchAdsToGetCoins(int coin);
-    /// Unlocks a random locked skin of the shown tab for the tab's price (`buyCoin` while no tab
-    /// has been shown).
+    /// Unlocks a random locked skin of the shown tab for the tab's price; nothing while no tab has
+    /// been shown yet (`buyCoin` is the price the scene offers for that case, never charged).
     void UnlockRandom(int buyCoin);
 
     /// The unlock price of `tab`; `fallback` for NONE.
@@ -94,6 +95,8 @@ class ShopManager : public Singleton<ShopManager> {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// Offers the reset button only while another skin than the default is worn.
+    void Update() override;
 
   private:
     tf::Routine FirstShow();

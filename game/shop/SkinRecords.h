@@ -41,4 +41,7 @@ struct DataGetSkin {
     tf::Template model;
     /// Picture on the win screen's progress bar.
     tf::TextureRef preview;
+    /// The skin still to be earned, drawn whole behind the bar's filling preview; the preview
+    /// itself when unset.
+    tf::TextureRef silhouette;
 };

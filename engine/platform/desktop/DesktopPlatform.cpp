@@ -1,6 +1,10 @@
 // The desktop: the game owns its loop and its window's size (a wide one shows a portrait column),
-// the save file lives on disk, and threads are there for the asking.
+// the save file lives on disk, threads are there for the asking, and a game controller's rumble
+// is the vibration.
+#include <memory>
+
 #include "engine/platform/Platform.h"
+#include "engine/platform/SdlVibration.h"
 
 namespace tf::platform {
 
@@ -36,8 +40,11 @@ void FrameShown(long, double) {}
 
 void SceneShown(const std::string&) {}
 
+// A game controller plugged in at any time rumbles; without one a vibration does nothing.
 std::function<void(std::int64_t)> Vibration() {
-    return {};
+    auto device = std::make_shared<SdlVibration>();
+    if (!device->started()) return {};
+    return [device](std::int64_t milliseconds) { device->Vibrate(milliseconds); };
 }
 
 }  // namespace tf::platform

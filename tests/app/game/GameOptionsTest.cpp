@@ -18,12 +18,13 @@ std::optional<GameOptions> Parse(std::vector<std::string> args, std::string* err
 }
 
 std::string Show(const GameOptions& o) {
-    std::string shots;
+    std::string more;
     for (const Screenshot& s : o.screenshots)
-        shots += " shot " + std::to_string(s.seconds) + ":" + s.file;
+        more += " shot " + std::to_string(s.seconds) + ":" + s.file;
+    if (!o.recordAudioPath.empty()) more += " sound '" + o.recordAudioPath + "'";
     return "data-dir '" + o.dataDir + "' assets '" + o.assetsDir + "' script '" + o.scriptPath + "' seed " +
            std::to_string(o.seed) + " level " + std::to_string(o.level) + " window " +
-           std::to_string(o.width) + "x" + std::to_string(o.height) + shots;
+           std::to_string(o.width) + "x" + std::to_string(o.height) + more;
 }
 
 }  // namespace
@@ -50,6 +51,13 @@ TEST(GameOptions, EveryValueIsTakenInItsRangeOrRefusedWithALine) {
         {{"--script", ""}, "--script needs a file", ""},
         {{"--script", "--fps"}, "--script needs a file, got the flag '--fps'", ""},
         {{"--screenshot", "4:--fps"}, "--screenshot needs SECONDS:FILE.png", ""},
+        {{"--record-audio", "run.wav"},
+         "",
+         "data-dir '' assets '' script '' seed 1 level 0 window 540x960 sound 'run.wav'"},
+        {{"--record-audio", ""}, "--record-audio needs a file name", ""},
+        {{"--record-audio", "--fps"},
+         "--record-audio needs a file name (e.g. run.wav), got the flag '--fps'",
+         ""},
         {{"--level", "100"}, "", "data-dir '' assets '' script '' seed 1 level 100 window 540x960"},
         {{"--level", "101"}, "--level needs a level number from 1 to 100, got '101'", ""},
         {{"--level", "4294967295"}, "--level needs a level number from 1 to 100", ""},

@@ -108,7 +108,7 @@ TEST_F(AudioSourceTest, PitchAndClipRateResampleLinearly) {
         SCOPED_TRACE(testing::Message() << c.clipRate << " Hz at pitch " << c.pitch);
         AudioSource& source = MakeSource("sfx");
         source.SetPitch(c.pitch);
-        auto clip = AudioClip::Tone("tone", 1000.0f, 0.02f, c.clipRate, 0.8f);
+        auto clip = AudioClip::Tone("tone", 1000.0f, 0.02f, c.clipRate, 0.6f);
         source.PlayOneShot(clip);
         const int frames = 2000;
         const std::vector<float> out = Mix(frames);
@@ -232,14 +232,18 @@ TEST_F(AudioSourceTest, PausesHoldVoicesInPlace) {
     EXPECT_NEAR(Mix(1)[0], 0.3f, 1e-6f);
 }
 
-TEST_F(AudioSourceTest, OutputIsClampedToUnitRangePerChannel) {
+TEST_F(AudioSourceTest, OutputStaysUnderFullScaleAndKeepsItsStereoImage) {
     AudioSource& source = MakeSource("sfx");
     auto stereo = AudioClip::FromSamples("wide", {0.6f, -0.6f, 0.3f, -0.3f}, 2);
     for (int i = 0; i < 3; ++i)
         source.PlayOneShot(stereo);
     const std::vector<float> out = Mix(2);
-    EXPECT_EQ(out[0], 1.0f);
-    EXPECT_EQ(out[1], -1.0f);
-    EXPECT_NEAR(out[2], 0.9f, 1e-6f);
-    EXPECT_NEAR(out[3], -0.9f, 1e-6f);
+    // Three copies started together sound at twice one (the cap on a clip's copies), 1.2 and
+    // 0.6: the limiter turns both frames down by one gain, so both channels and both frames
+    // keep their proportions instead of the louder one being cut to full scale.
+    EXPECT_LT(out[0], 0.99f);
+    EXPECT_GT(out[0], 0.5f);
+    EXPECT_EQ(out[1], -out[0]);
+    EXPECT_EQ(out[3], -out[2]);
+    EXPECT_NEAR(out[2] / out[0], 0.5f, 1e-3f);
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
@@ -185,17 +186,21 @@ TEST_F(SdlAudioDeviceTest, PausingAllHoldsTheSdlDevicePausingOneHoldsItsMixer) {
     EXPECT_FALSE(device.paused());
 }
 
-TEST_F(SdlAudioDeviceTest, ScenesShareOneSdlDeviceAndTheirMixesAddUp) {
+// Each scene's mixer keeps its own sum under full scale, but two of them together could pass it:
+// their sum goes through one more limiter, block by block, as SDL asks for them.
+TEST_F(SdlAudioDeviceTest, ScenesShareOneSdlDeviceAndTheirMixesAddUpUnderFullScale) {
     const fs::path file = UseDisk();
     const auto a = Ramp(3000), b = Ramp(5000);
     SetSdlAudioPaused(true);
     AudioMixer first, second, held;
+    int block = 0;
     {
         SdlAudioDevice one(first), two(second), three(held);
         ASSERT_TRUE(one.isOpen() && two.isOpen() && three.isOpen());
+        block = one.bufferFrames();
         three.Pause();
         first.PlayOneShot(first.AddSource({.volume = 0.5f}), a);
-        second.PlayOneShot(second.AddSource({.volume = 0.7f}), b);
+        second.PlayOneShot(second.AddSource({.volume = 0.9f}), b);
         held.PlayOneShot(held.AddSource({}), b);
         SetSdlAudioPaused(false);
         WaitForFrames(file, 6000 + 16 * static_cast<size_t>(one.bufferFrames()));
@@ -207,14 +212,27 @@ TEST_F(SdlAudioDeviceTest, ScenesShareOneSdlDeviceAndTheirMixesAddUp) {
     recorded.erase(recorded.begin(), recorded.begin() + static_cast<std::ptrdiff_t>(start));
     ASSERT_GE(recorded.size(), 2u * 6000u);
 
+    // Each mixer alone stays under the limit (peaks of 0.3 and 0.54); together they pass it.
     AudioMixer refA, refB;
     refA.PlayOneShot(refA.AddSource({.volume = 0.5f}), a);
-    refB.PlayOneShot(refB.AddSource({.volume = 0.7f}), b);
+    refB.PlayOneShot(refB.AddSource({.volume = 0.9f}), b);
     std::vector<float> x(2 * 6000), y(2 * 6000);
     refA.Mix(x.data(), 6000);
     refB.Mix(y.data(), 6000);
-    for (size_t i = 0; i < x.size(); ++i)
-        ASSERT_NEAR(recorded[i], std::clamp(x[i] + y[i], -1.0f, 1.0f), 1e-6f) << "sample " << i;
+    std::vector<float> sum(x.size());
+    float loudest = 0.0f;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sum[i] = x[i] + y[i];
+        loudest = std::max(loudest, sum[i]);
+    }
+    ASSERT_GT(loudest, 0.8f);
+    AudioLimiter limiter;
+    for (int at = 0; at < 6000; at += block)
+        limiter.Process(sum.data() + 2 * at, std::min(block, 6000 - at));
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_NEAR(recorded[i], sum[i], 1e-6f) << "sample " << i;
+        ASSERT_LE(recorded[i], AudioLimiter::kThreshold + 1e-6f) << "sample " << i;
+    }
 }
 
 TEST_F(SdlAudioDeviceTest, UseSdlAudioGivesNewScenesTheSdlDevice) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -161,6 +162,29 @@ TEST_F(AppTest, PausesInTheBackgroundAndResumesWithTheGamesTimeScale) {
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     scripted.HandleEvent(e);
     EXPECT_FALSE(scripted.paused());
+}
+
+TEST_F(AppTest, AGamePausedByThePlayerStaysPausedAfterTheBackground) {
+    tf::App app(*window, *renderer, scenes, input, tf::App::Options{});
+    tf::Scene& scene = *scenes.currentScene();
+    tf::AudioMixer& mixer = scene.System<tf::AudioSystem>().mixer();
+    // The game's own pause: its time and its sound stopped.
+    scene.clock().SetTimeScale(0.0f);
+    mixer.SetPaused(true);
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    for (const auto& [away, back] : {std::pair{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                                     std::pair{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED}}) {
+        e.window.event = away;
+        app.HandleEvent(e);
+        ASSERT_TRUE(app.paused());
+        e.window.event = back;
+        app.HandleEvent(e);
+        EXPECT_FALSE(app.paused());
+        EXPECT_EQ(scene.clock().timeScale(), 0.0f);
+        EXPECT_TRUE(mixer.paused()) << "the sound stays off until the player resumes";
+    }
 }
 
 TEST_F(AppTest, TheServicesClockStopsInTheBackground) {

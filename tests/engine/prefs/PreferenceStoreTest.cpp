@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,38 +153,120 @@ TEST(PreferenceStore, IntsAndStringsRoundTripThroughAReopen) {
     EXPECT_EQ(raw.Row(kNasty), std::make_pair(std::string("5"), std::string("integer")));
 }
 
-TEST(PreferenceStore, MissingAndWronglyTypedKeysReadAsZeroOrEmpty) {
+TEST(PreferenceStore, MissingKeysReadAsZeroOrEmptyAndEachTypeReadsAsItself) {
+    TempFolder folder;
+    PreferenceStore store(folder.path());
+    EXPECT_EQ(store.GetInt("missing"), 0);
+    EXPECT_EQ(store.GetString("missing"), "");
+    EXPECT_FALSE(store.HasKey("missing"));
+    EXPECT_FALSE(store.Read("missing").present);
+
+    store.SetString("text", "twelve");
+    store.SetInt("number", 12);
+    EXPECT_EQ(store.GetInt("text"), 0);
+    EXPECT_EQ(store.GetString("number"), "");
+    EXPECT_TRUE(store.HasKey("text"));
+    EXPECT_TRUE(store.HasKey("number"));
+
+    // Setting the other type replaces the value and its type.
+    store.SetInt("text", 3);
+    EXPECT_EQ(store.GetInt("text"), 3);
+    EXPECT_EQ(store.GetString("text"), "");
+}
+
+// Values the game never writes, put there by another client, read as SQLite's integer affinity reads
+// them: what a column of type INTEGER would store as an integer is that integer.
+TEST(PreferenceStore, ValuesOfOtherTypesReadAsAnIntegerColumnWouldStoreThem) {
+    struct Case {
+        const char* sql;  // the value as an SQL expression
+        std::string type;
+        std::optional<int64_t> number;
+        int32_t asInt;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"'3150'", "text", 3150, 3150, "'3150'"},
+        {"' -42 '", "text", -42, -42, "' -42 '"},
+        {"'1e3'", "text", 1000, 1000, "'1e3'"},
+        {"'5.'", "text", 5, 5, "'5.'"},
+        {"3150.0", "real", 3150, 3150, "3150.0"},
+        {"-0.0", "real", 0, 0, "-0.0"},
+        {"3150.5", "real", std::nullopt, 0, "3150.5"},
+        {"21.9", "real", std::nullopt, 0, "21.9"},
+        {"1e400", "real", std::nullopt, 0, "Inf"},
+        {"'NaN'", "text", std::nullopt, 0, "'NaN'"},
+        {"'0x10'", "text", std::nullopt, 0, "'0x10'"},
+        {"'12abc'", "text", std::nullopt, 0, "'12abc'"},
+        {"''", "text", std::nullopt, 0, "''"},
+        {"'it''s'", "text", std::nullopt, 0, "'it''s'"},
+        {"'a' || char(10) || char(1) || 'b\\'", "text", std::nullopt, 0, "'a\\n\\x01b\\\\'"},
+        {"printf('%.*c', 1000, 'x')", "text", std::nullopt, 0,
+         "'" + std::string(40, 'x') + "...' (1000 bytes)"},
+        {"x'0102'", "blob", std::nullopt, 0, "x'0102'"},
+        {"zeroblob(20)", "blob", std::nullopt, 0, "x'" + std::string(32, '0') + "...' (20 bytes)"},
+        {"4294967296", "integer", 4294967296, 0, "4294967296"},
+        {"'4294967296'", "text", 4294967296, 0, "'4294967296'"},
+        {"'9223372036854775808'", "text", std::nullopt, 0, "'9223372036854775808'"},
+    };
     TempFolder folder;
     {
-        PreferenceStore store(folder.path());
-        EXPECT_EQ(store.GetInt("missing"), 0);
-        EXPECT_EQ(store.GetString("missing"), "");
-        EXPECT_FALSE(store.HasKey("missing"));
-
-        store.SetString("text", "12");
-        store.SetInt("number", 12);
-        EXPECT_EQ(store.GetInt("text"), 0);
-        EXPECT_EQ(store.GetString("number"), "");
-        EXPECT_TRUE(store.HasKey("text"));
-        EXPECT_TRUE(store.HasKey("number"));
-
-        // Setting the other type replaces the value and its type.
-        store.SetInt("text", 3);
-        EXPECT_EQ(store.GetInt("text"), 3);
-        EXPECT_EQ(store.GetString("text"), "");
-    }
-    // Values the game never writes, put there by another client.
-    {
         RawDb raw(folder.db());
-        raw.Exec("INSERT INTO prefs VALUES('real', 2.5), ('blob', x'0102'), ('big', 4294967296)");
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+        for (size_t i = 0; i < cases.size(); ++i)
+            raw.Exec("INSERT INTO prefs VALUES('k" + std::to_string(i) + "', " + cases[i].sql + ")");
     }
     PreferenceStore store(folder.path());
-    for (const char* key : {"real", "blob", "big"}) {
-        EXPECT_TRUE(store.HasKey(key)) << key;
-        EXPECT_EQ(store.GetInt(key), 0) << key;
-        EXPECT_EQ(store.GetString(key), "") << key;
+    RawDb raw(folder.db());
+    raw.Exec("CREATE TEMP TABLE affinity(value INTEGER)");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.sql);
+        const std::string key = "k" + std::to_string(i);
+        const PreferenceStore::Reading reading = store.Read(key);
+        EXPECT_TRUE(reading.present);
+        EXPECT_EQ(reading.type, c.type);
+        EXPECT_EQ(reading.number, c.number);
+        EXPECT_EQ(reading.shown, c.shown);
+        EXPECT_EQ(store.GetInt(key), c.asInt);
+        EXPECT_EQ(store.GetString(key) != "", c.type == "text" && c.sql != std::string("''"));
+        // SQLite itself agrees.
+        raw.Exec("DELETE FROM affinity");
+        raw.Exec("INSERT INTO affinity SELECT value FROM prefs WHERE key = '" + key + "'");
+        const std::string type = raw.Column("SELECT typeof(value) FROM affinity")[0];
+        EXPECT_EQ(type == "integer", c.number.has_value()) << type;
     }
-    EXPECT_EQ(store.GetInt("text"), 3);
+    // A text the game itself saves reads the same way.
+    store.SetString("set", "77");
+    EXPECT_EQ(store.GetInt("set"), 77);
+    EXPECT_EQ(store.GetString("set"), "77");
+}
+
+TEST(PreferenceStore, AnUnreadableValueIsKeptOnceExactlyAsItWasBeforeItIsReplaced) {
+    TempFolder folder;
+    {
+        RawDb raw(folder.db());
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+        raw.Exec("INSERT INTO prefs VALUES('COIN', 3150.5), ('SKIN', x'00ff'), ('LEVEL', 'NaN')");
+    }
+    {
+        PreferenceStore store(folder.path());
+        for (const char* key : {"COIN", "SKIN", "LEVEL", "COIN"})
+            EXPECT_TRUE(store.KeepUnreadable(key)) << key;
+        EXPECT_FALSE(store.KeepUnreadable("missing"));
+        EXPECT_TRUE(store.SetInt("COIN", 0));
+        EXPECT_TRUE(store.KeepUnreadable("COIN")) << "a value of its own";
+    }
+    RawDb raw(folder.db());
+    EXPECT_EQ(raw.Column("SELECT key || ' ' || quote(value) FROM prefs_unreadable ORDER BY rowid"),
+              (std::vector<std::string>{"COIN 3150.5", "SKIN X'00FF'", "LEVEL 'NaN'", "COIN 0"}));
+    const std::string found = raw.Column("SELECT found FROM prefs_unreadable")[0];
+    EXPECT_EQ(found.size(), std::string("2026-12-22 21:05:00").size()) << found;
+    EXPECT_EQ(raw.Column("SELECT quote(value) FROM prefs WHERE key = 'COIN'"), std::vector<std::string>{"0"});
+
+    // A store in memory has no file to keep anything in.
+    PreferenceStore memory;
+    memory.SetString("COIN", "lots");
+    EXPECT_FALSE(memory.KeepUnreadable("COIN"));
 }
 
 TEST(PreferenceStore, EachSetIsCommittedWithItsTypeBeforeTheSetterReturns) {

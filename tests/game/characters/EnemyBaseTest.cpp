@@ -282,9 +282,8 @@ TEST(EnemyBase, ADeadRivalIgnoresBothEvents) {
     EXPECT_LT(Horizontal(w.rival->rbd->position(), at), 1e-3f);
 }
 
-TEST(EnemyBase, FootstepsFollowIsOnSoundNotTheSoundSetting) {
+TEST(EnemyBase, FootstepsFollowIsOnSoundAndTheSoundSetting) {
     Wandering w;
-    Utils::set_Sound(false);
     auto playingFrames = [&](int frames) {
         int playing = 0;
         for (int i = 0; i < frames; ++i) {
@@ -303,6 +302,11 @@ TEST(EnemyBase, FootstepsFollowIsOnSoundNotTheSoundSetting) {
     EnemyBase::IsOnSound = false;
     EXPECT_EQ(playingFrames(60), 0);
     EnemyBase::IsOnSound = true;
+    EXPECT_GE(playingFrames(60), 50);
+    // The player's sound setting silences the rivals' steps too, a step under way at once.
+    Utils::set_Sound(false);
+    EXPECT_EQ(playingFrames(60), 0);
+    Utils::set_Sound(true);
     EXPECT_GE(playingFrames(60), 50);
 }
 

@@ -28,6 +28,22 @@ float Rms(const tf::AudioClip& clip) {
     return float(std::sqrt(sum / std::max<size_t>(clip.samples().size(), 1)));
 }
 
+// RMS of the loudest 50 ms (of the left channel), dB of full scale: how loud a clip sounds at its
+// loudest moment.
+float LoudestDb(const tf::AudioClip& clip) {
+    const int channels = clip.channels();
+    const std::vector<float>& s = clip.samples();
+    const size_t frames = s.size() / channels;
+    const size_t window = std::min<size_t>(frames, 2400);
+    double sum = 0.0, best = 0.0;
+    for (size_t i = 0; i < frames; ++i) {
+        sum += double(s[i * channels]) * s[i * channels];
+        if (i >= window) sum -= double(s[(i - window) * channels]) * s[(i - window) * channels];
+        best = std::max(best, sum);
+    }
+    return float(10.0 * std::log10(best / double(window)));
+}
+
 // Mono (left channel) samples, so stereo and mono clips compare alike.
 std::vector<float> Left(const tf::AudioClip& clip) {
     std::vector<float> out;
@@ -84,10 +100,30 @@ TEST_F(SoundBankTest, EveryClipHasItsNameASensibleLengthAndAHealthyLevel) {
         EXPECT_GE(c.clip->length(), c.minSeconds);
         EXPECT_LE(c.clip->length(), c.maxSeconds);
         EXPECT_LE(Peak(*c.clip), 0.8f + 1e-6f);
-        EXPECT_GE(Peak(*c.clip), 0.3f);
+        EXPECT_GE(LoudestDb(*c.clip), -26.0f);
         EXPECT_GT(Rms(*c.clip), 0.01f);
         for (float v : c.clip->samples())
             ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
+// Effects and jingles are made by how loud they sound, not by their peaks: none stands out over
+// the others, the clicks and footsteps stay under them, and every one-shot leaves room for a few
+// at once under the mixer's limit.
+TEST_F(SoundBankTest, EffectsAndJinglesSoundAboutAsLoudAsEachOther) {
+    const Clip loud[] = {bank.endClock,   bank.win,    bank.lose,           bank.coin,
+                         bank.rewardSkin, bank.impact, bank.progressRunning};
+    float quietest = 0.0f, loudest = -100.0f;
+    for (const Clip& clip : loud) {
+        quietest = std::min(quietest, LoudestDb(*clip));
+        loudest = std::max(loudest, LoudestDb(*clip));
+    }
+    EXPECT_LE(loudest - quietest, 1.5f) << "from " << quietest << " to " << loudest << " dB";
+    for (const Clip& clip : {bank.tick, bank.button, bank.walking})
+        EXPECT_LE(LoudestDb(*clip), quietest) << clip->name();
+    for (const Clip& clip : bank.All()) {
+        if (clip == bank.music) continue;
+        EXPECT_LE(Peak(*clip), 0.6f + 1e-6f) << clip->name();
     }
 }
 
@@ -169,6 +205,12 @@ TEST_F(GameplaySoundTest, TheSoundPlayerGetsTheBanksClipsAndTheMusicLoopsFromThe
 
     EXPECT_EQ(sound.bgSound->clip(), bank.music);
     EXPECT_TRUE(sound.bgSound->loop());
+    // The effects sit a few dB over the music's loudest moments as the scene plays it, not tens.
+    const float music = LoudestDb(*bank.music) + 20.0f * std::log10(sound.bgSound->volume());
+    for (const Clip& clip : {bank.coin, bank.impact, bank.win, bank.endClock}) {
+        EXPECT_GT(LoudestDb(*clip) - music, 4.0f) << clip->name();
+        EXPECT_LT(LoudestDb(*clip) - music, 10.0f) << clip->name();
+    }
     EXPECT_TRUE(sound.bgSound->isPlaying());
     // Past the loop's end it is still playing: it started over.
     RunUntil([] { return false; }, bank.music->length() + 0.5f);

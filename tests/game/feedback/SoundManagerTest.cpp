@@ -155,3 +155,59 @@ TEST_F(SoundManagerTest, ChangePitchSetsTheFiveSources) {
     for (tf::AudioSource* s : Sources())
         EXPECT_FLOAT_EQ(s->pitch(), 1.5f) << s->gameObject().name();
 }
+
+TEST_F(SoundManagerTest, NothingStartsWhileTheScenesSoundIsPaused) {
+    tf::AudioMixer& mixer = scene.System<tf::AudioSystem>().mixer();
+    mixer.SetPaused(true);
+    for (const SoundManager::Clip& clip : AllClips())
+        sound->PlaySFX(clip);
+    sound->Walking();
+    EXPECT_EQ(Voices(), 0) << "a click on the pause panel would sound when the game goes on";
+    mixer.SetPaused(false);
+    sound->PlaySFX(sound->button);
+    EXPECT_EQ(Voices(), 1);
+}
+
+TEST_F(SoundManagerTest, StopEffectsCutsEveryEffectButTheMusic) {
+    sound->bgSound->SetClip(tf::AudioClip::Tone("music", 440.0f, 5.0f));
+    sound->bgSound->Play();
+    sound->PlaySFX(sound->coin);
+    sound->PlaySFX(sound->tick);
+    sound->PlaySFX(sound->win);
+    sound->Walking();
+    ASSERT_EQ(Voices(), 5);
+    sound->StopEffects();
+    EXPECT_EQ(Voices(), 1);
+    EXPECT_TRUE(sound->bgSound->isPlaying());
+}
+
+TEST(SoundManagerMusic, TheMusicPlaysFromTheStartOnlyWhileItsSettingIsOnAndFollowsIt) {
+    tf::PreferenceStore::Close();
+    tf::LogCapture quiet;  // the setting goes to a store in memory, which says so once
+    for (const bool music : {true, false}) {
+        Utils::ResetToDefaults();
+        Utils::set_Music(music);
+        tf::Scene scene;
+        SoundManager* sound = nullptr;
+        {
+            // Built as the game's scene is: everything wakes together, the music on its own.
+            tf::Scene::BuildScope build(scene);
+            tf::GameObject& root = scene.CreateObject("sound");
+            sound = &root.AddComponent<SoundManager>();
+            sound->bgSound = &scene.CreateObject("music", &root.transform()).AddComponent<tf::AudioSource>();
+            sound->bgSound->SetClip(tf::AudioClip::Tone("music", 440.0f, 2.0f));
+            sound->bgSound->SetLoop(true);
+            sound->bgSound->SetPlayOnAwake(true);
+        }
+        scene.Frame(kFrame);
+        EXPECT_EQ(sound->bgSound->isPlaying(), music) << "music setting " << music;
+
+        Utils::set_Music(!music);
+        sound->ApplyMusic();
+        EXPECT_EQ(sound->bgSound->isPlaying(), !music) << "turned " << (music ? "off" : "on");
+        Utils::set_Music(music);
+        sound->ApplyMusic();
+        EXPECT_EQ(sound->bgSound->isPlaying(), music) << "and back";
+    }
+    Utils::ResetToDefaults();
+}

@@ -8,15 +8,17 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "SaveKit.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace fs = std::filesystem;
+using savetest::Held;
+using savetest::Memory;
 
 namespace {
 
@@ -68,32 +70,6 @@ Save ReadSaveFile(const fs::path& folder) {
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return save;
-}
-
-// The values Utils holds in memory.
-struct Memory {
-    int pLevel = 1;
-    int pMaxLevel = 1;
-    bool Sound = true;
-    bool Music = true;
-    bool Vibrator = true;
-    bool Rate = false;
-    int Coin = 0;
-    int Progress = 0;
-    std::string SKIN = "stickman";
-    int LevelProgress = 1;
-    bool operator==(const Memory&) const = default;
-};
-
-void PrintTo(const Memory& m, std::ostream* os) {
-    *os << "pLevel " << m.pLevel << ", pMaxLevel " << m.pMaxLevel << ", Sound " << m.Sound << ", Music "
-        << m.Music << ", Vibrator " << m.Vibrator << ", Rate " << m.Rate << ", Coin " << m.Coin
-        << ", Progress " << m.Progress << ", SKIN " << m.SKIN << ", LevelProgress " << m.LevelProgress;
-}
-
-Memory Held() {
-    return {Utils::pLevel(), Utils::pMaxLevel(), Utils::Sound(),    Utils::Music(), Utils::Vibrator(),
-            Utils::Rate(),   Utils::Coin(),      Utils::Progress(), Utils::SKIN(),  Utils::LevelProgress()};
 }
 
 class UtilsTest : public testing::Test {
@@ -150,9 +126,9 @@ const Save kPlayed = {
 };
 const Memory kPlayedMemory = {12, 12, true, false, true, true, 250, 40, "imposter", 3};
 
-std::string BelowFirstLevel(int saved, const char* key) {
-    return "Saved level " + std::to_string(saved) + " under \"" + key +
-           "\" is below the first level; loading it as 1";
+std::string BelowFirstLevel(int saved, const char* key, int loading) {
+    return "Saved \"" + std::string(key) + "\" holds " + std::to_string(saved) +
+           ", below the first level; loading level " + std::to_string(loading);
 }
 
 }  // namespace
@@ -219,11 +195,15 @@ TEST_F(UtilsTest, LoadDataReadsAndNormalisesTheSave) {
          [](Memory& m) { m.pLevel = m.pMaxLevel = 100; },
          {{"NAME-GAME", Int(100)}, {"MAXLEVEL", Int(100)}},
          {"LEVEL MAX CAN PLAY: 100"}},
-        {"a level above the last level is capped",
+        {"a level above the last level names no level: the highest level reached decides, at most the last",
          {{"NAME-GAME", Int(120)}, {"MAXLEVEL", Int(120)}},
-         [](Memory& m) { m.pLevel = m.pMaxLevel = 100; },
-         {{"NAME-GAME", Int(100)}, {"MAXLEVEL", Int(100)}},
-         {"LEVEL MAX CAN PLAY: 100"}},
+         [](Memory& m) {
+             m.pLevel = 100;
+             m.pMaxLevel = 120;
+         },
+         {{"NAME-GAME", Int(100)}},
+         {"Saved \"NAME-GAME\" holds 120, past the last level; loading level 100",
+          "LEVEL MAX CAN PLAY: 120"}},
         {"a missing worn skin becomes stickman without first-run defaults",
          {{"SKINCURRENT", Gone}, {"SKIN_stickman", Gone}},
          [](Memory& m) { m.SKIN = "stickman"; },
@@ -262,41 +242,41 @@ TEST_F(UtilsTest, LoadDataReadsAndNormalisesTheSave) {
          [](Memory& m) { m.LevelProgress = 1; },
          {{"LEVELPROGRESSBOSS", Int(1)}},
          {"LEVEL MAX CAN PLAY: 12"}},
-        {"a strip position has no lower bound",
+        {"a strip position below 1 loads as 1",
          {{"LEVELPROGRESSBOSS", Int(0)}},
-         [](Memory& m) { m.LevelProgress = 0; },
-         {},
-         {"LEVEL MAX CAN PLAY: 12"}},
-        {"a worn skin that is not owned becomes owned",
+         [](Memory& m) { m.LevelProgress = 1; },
+         {{"LEVELPROGRESSBOSS", Int(1)}},
+         {"Saved \"LEVELPROGRESSBOSS\" holds 0, below 1; loading 1", "LEVEL MAX CAN PLAY: 12"}},
+        {"a worn skin that is not owned is held; the scene that knows the skins owns it",
          {{"SKINCURRENT", Text("ninja")}},
          [](Memory& m) { m.SKIN = "ninja"; },
-         {{"SKIN_ninja", Int(1)}},
+         {},
          {"LEVEL MAX CAN PLAY: 12"}},
-        {"a coin balance saved as text loads as 0",
+        {"a coin balance saved as text loads as its number",
          {{"COIN", Text("250")}},
-         [](Memory& m) { m.Coin = 0; },
-         {{"COIN", Int(0)}},
-         {"LEVEL MAX CAN PLAY: 12"}},
+         Same,
+         {{"COIN", Int(250)}},
+         {"Saved \"COIN\" holds '250' (text); loading it as the integer 250", "LEVEL MAX CAN PLAY: 12"}},
         {"levels saved as 0 load as level 1",
          {{"NAME-GAME", Int(0)}, {"MAXLEVEL", Int(0)}},
          [](Memory& m) { m.pLevel = m.pMaxLevel = 1; },
          {{"NAME-GAME", Int(1)}, {"MAXLEVEL", Int(1)}},
-         {BelowFirstLevel(0, "MAXLEVEL"), BelowFirstLevel(0, "NAME-GAME"), "LEVEL MAX CAN PLAY: 1"}},
+         {BelowFirstLevel(0, "MAXLEVEL", 1), BelowFirstLevel(0, "NAME-GAME", 1), "LEVEL MAX CAN PLAY: 1"}},
         {"a negative level resumes at the highest level",
          {{"NAME-GAME", Int(-5)}},
          Same,
          {{"NAME-GAME", Int(12)}},
-         {BelowFirstLevel(-5, "NAME-GAME"), "LEVEL MAX CAN PLAY: 12"}},
+         {BelowFirstLevel(-5, "NAME-GAME", 12), "LEVEL MAX CAN PLAY: 12"}},
         {"a highest level of 0 is raised by the saved level",
          {{"NAME-GAME", Int(5)}, {"MAXLEVEL", Int(0)}},
          [](Memory& m) { m.pLevel = m.pMaxLevel = 5; },
          {{"NAME-GAME", Int(5)}, {"MAXLEVEL", Int(5)}},
-         {BelowFirstLevel(0, "MAXLEVEL"), "LEVEL MAX CAN PLAY: 5"}},
-        {"the last-level marker with a drawn level of 0 loads level 1",
+         {BelowFirstLevel(0, "MAXLEVEL", 5), "LEVEL MAX CAN PLAY: 5"}},
+        {"the last-level marker with a drawn level of 0 resumes at the highest level, not the first",
          {{"100level", Int(1)}, {"NAME-GAME", Int(0)}, {"MAXLEVEL", Int(100)}},
-         [](Memory& m) { m.pLevel = m.pMaxLevel = 1; },
-         {{"NAME-GAME", Int(1)}, {"MAXLEVEL", Int(1)}},
-         {BelowFirstLevel(0, "NAME-GAME"), BelowFirstLevel(0, "NAME-GAME"), "LEVEL MAX CAN PLAY: 1"}},
+         [](Memory& m) { m.pLevel = m.pMaxLevel = 100; },
+         {{"NAME-GAME", Int(100)}},
+         {BelowFirstLevel(0, "NAME-GAME", 100), "LEVEL MAX CAN PLAY: 100"}},
     };
 
     for (const Case& c : cases) {
@@ -373,7 +353,7 @@ TEST_F(UtilsTest, SettersWriteTheirKeysAtOnce) {
         {"MUSIC", [] { Utils::set_Music(false); }, 0, [] { return !Utils::Music(); }},
         {"VIBRATOR", [] { Utils::set_Vibrator(false); }, 0, [] { return !Utils::Vibrator(); }},
         {"RATE", [] { Utils::set_Rate(true); }, 1, [] { return Utils::Rate(); }},
-        {"COIN", [] { Utils::set_Coin(-5); }, -5, [] { return Utils::Coin() == -5; }},
+        {"COIN", [] { Utils::set_Coin(-5); }, 0, [] { return Utils::Coin() == 0; }},
         {"PROGRESS", [] { Utils::set_Progress(120); }, 120, [] { return Utils::Progress() == 120; }},
         {"MAXLEVEL", [] { Utils::set_pMaxLevel(150); }, 150, [] { return Utils::pMaxLevel() == 150; }},
         {"LEVELPROGRESSBOSS", [] { Utils::set_LevelProgress(6); }, 1,
@@ -382,8 +362,8 @@ TEST_F(UtilsTest, SettersWriteTheirKeysAtOnce) {
          [] { return Utils::LevelProgress() == 5; }},
         {"LEVELPROGRESSBOSS", [] { Utils::set_LevelProgress(9); }, 1,
          [] { return Utils::LevelProgress() == 1; }},
-        {"LEVELPROGRESSBOSS", [] { Utils::set_LevelProgress(-2); }, -2,
-         [] { return Utils::LevelProgress() == -2; }},
+        {"LEVELPROGRESSBOSS", [] { Utils::set_LevelProgress(-2); }, 1,
+         [] { return Utils::LevelProgress() == 1; }},
         {"SKINCURRENT", [] { Utils::set_SKIN("pirate"); }, std::string("pirate"),
          [] { return Utils::SKIN() == "pirate"; }},
     };

@@ -1,5 +1,6 @@
 // What the camera shows while a level is played: the whole arena in every countdown at every
-// portrait screen, and a short look at a rival the player knocked to its death.
+// portrait screen, each part where the play HUD leaves it room, and a short look at a rival the
+// player knocked to its death.
 #include <array>
 #include <cstdio>
 
@@ -7,7 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "game/board/RotateFollow.h"
 #include "game/characters/CameraFollow.h"
+#include "game/content/HudBands.h"
 
 using namespace scenario;
 
@@ -18,47 +21,61 @@ class CameraScenario : public ScenarioTest {
     /// A finger on the joystick's area, wherever the screen is: the lower middle.
     glm::vec2 StickPoint() const { return options.screenSize * glm::vec2(0.5f, kStickPoint.y / 1920.0f); }
 
-    /// The eight corners of what a renderer draws (every unit mesh fits the cube -0.5..0.5).
+    /// The eight corners of what a renderer draws (every unit mesh fits the cube -0.5..0.5; a
+    /// picture's quad is flat in its z).
     static std::array<glm::vec3, 8> Corners(const tf::MeshRenderer& r) {
         std::array<glm::vec3, 8> out{};
+        const float depth = r.mesh == tf::MeshKind::Quad ? 0.0f : 0.5f;
         for (int i = 0; i < 8; ++i) {
-            const glm::vec3 sign(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+            const glm::vec3 sign(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? depth : -depth);
             out[i] = r.transform().TransformPoint(r.meshOffset + sign * r.meshScale);
         }
         return out;
     }
 
-    /// Every drawn corner of the board's tiles and of the arena frame around it: its walls and the
-    /// header with the target sign, as they stand now.
-    std::vector<std::pair<std::string, glm::vec3>> ArenaCorners() const {
-        std::vector<std::pair<std::string, glm::vec3>> out;
+    /// A drawn corner of the board's tiles or of the arena frame around it, as it stands now.
+    struct Corner {
+        std::string name;
+        glm::vec3 at;
+        /// A part of the header: its post, the sign, the target picture on it.
+        bool sign = false;
+    };
+    /// Every drawn corner of the board's tiles and of the arena frame: its walls and the header.
+    std::vector<Corner> ArenaCorners() const {
+        std::vector<Corner> out;
         for (const CubeObject* tile : Tiles())
             if (const auto* body = tile->GetComponent<tf::MeshRenderer>())
                 for (const glm::vec3& c : Corners(*body))
-                    out.emplace_back("tile", c);
+                    out.push_back({"tile", c});
         const HoldBoarder* frame = refs.levelManager->currentHoldBoarder;
-        for (const tf::MeshRenderer* part : frame->GetComponentsInChildren<tf::MeshRenderer>())
+        for (const tf::MeshRenderer* part : frame->GetComponentsInChildren<tf::MeshRenderer>()) {
+            const bool sign = part->GetComponentInParent<RotateFollow>() != nullptr;
             for (const glm::vec3& c : Corners(*part))
-                out.emplace_back(part->gameObject().name(), c);
+                out.push_back({part->gameObject().name(), c, sign});
+        }
         return out;
     }
 
-    /// Reports the first corner that the camera shows outside the room the screen keeps for the
-    /// arena (the whole width, and the height less the bands for the caption above and the banner
-    /// below); false when there is one.
+    /// Reports the first corner that the camera shows outside the part of the screen the play HUD
+    /// leaves it (HudBands): a tile's or a wall's outside the band between the HUD's top and bottom
+    /// bands, a header part's outside the top band's middle column, the screen's top edge and the
+    /// bottom band; false when there is one.
     bool ExpectArenaInView(const std::string& when) {
-        const CameraFollow& rig = *refs.cameraRig;
-        const float top = options.screenSize.y * (1.0f - rig.playClearTop);
-        const float bottom = options.screenSize.y * rig.playClearBottom;
-        for (const auto& [name, corner] : ArenaCorners()) {
-            const glm::vec3 toCorner = corner - refs.camera->transform().position();
+        const glm::vec2 screen = options.screenSize;
+        const float column = 0.5f * (1.0f - HudBands::signColumn) * screen.x;
+        const glm::vec2 boardLow(0.0f, HudBands::bottom * screen.y),
+            boardHigh(screen.x, (1.0f - HudBands::top) * screen.y);
+        const glm::vec2 signLow(column, HudBands::bottom * screen.y), signHigh(screen.x - column, screen.y);
+        for (const Corner& corner : ArenaCorners()) {
+            const glm::vec2 low = corner.sign ? signLow : boardLow, high = corner.sign ? signHigh : boardHigh;
+            const glm::vec3 toCorner = corner.at - refs.camera->transform().position();
             const bool ahead = glm::dot(toCorner, refs.camera->transform().forward()) > 0.0f;
-            const glm::vec2 p = tf::RectTransformUtility::WorldToScreenPoint(refs.camera, corner, options.screenSize);
-            if (ahead && p.x >= 0.0f && p.x <= options.screenSize.x && p.y >= bottom && p.y <= top) continue;
-            ADD_FAILURE() << when << ": a corner of " << name << " at (" << corner.x << ", " << corner.y
-                          << ", " << corner.z << ") shows at (" << p.x << ", " << p.y
-                          << ") of the screen; the arena's room is x 0.." << options.screenSize.x << ", y " << bottom
-                          << ".." << top;
+            const glm::vec2 p = tf::RectTransformUtility::WorldToScreenPoint(refs.camera, corner.at, screen);
+            if (ahead && p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y) continue;
+            ADD_FAILURE() << when << ": a corner of " << corner.name << " at (" << corner.at.x << ", "
+                          << corner.at.y << ", " << corner.at.z << ") shows at (" << p.x << ", " << p.y
+                          << ") of the screen; its room is x " << low.x << ".." << high.x << ", y " << low.y
+                          << ".." << high.y;
             return false;
         }
         return true;
@@ -197,7 +214,9 @@ TEST_F(FallLookScenario, AKnockedRivalsDeathOutsideACountdownTurnsTheViewTowards
     float furthest = 0.0f, lastAway = diedAt;
     while (Now() - diedAt < 1.5f) {
         const glm::vec3 moved = Rig() - rest;
-        EXPECT_GE(glm::dot(moved, across), -1e-4f) << "the view moves away from the fall";
+        // The view may settle back a fraction of a millimetre off where it rested, as it does
+        // after any move: only a move the player could see counts as away.
+        EXPECT_GE(glm::dot(moved, across), -kAtRest) << "the view moves away from the fall";
         furthest = std::max(furthest, glm::dot(moved, across));
         if (glm::length(moved) > kAtRest) lastAway = Now();
         Frame();

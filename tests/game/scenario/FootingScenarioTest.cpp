@@ -174,3 +174,64 @@ TEST_F(FootingScenario, TheRingMarksThePlayersTileFromTheDropInToTheFall) {
         EXPECT_FALSE(RingShown());
     }
 }
+
+namespace {
+
+/// A sideways bump to a character standing on a tile, as landing on a tile's edge or a neighbour's
+/// shove gives it.
+struct Bump {
+    const char* name;
+    /// The rival, standing at its target tile after the reveal; else the player, thumb off the stick.
+    bool rival;
+    /// The bump's velocity, world units per second.
+    glm::vec3 velocity;
+};
+
+const Bump kBumps[] = {
+    {"the player, along a row", false, {1.2f, 0.0f, 0.0f}},
+    {"the player, across the rows", false, {0.0f, 0.0f, -1.2f}},
+    {"the player, slantwise", false, {-0.9f, 0.0f, 0.9f}},
+    {"a rival at its goal, along a row", true, {1.2f, 0.0f, 0.0f}},
+    {"a rival at its goal, slantwise", true, {0.9f, 0.0f, -0.9f}},
+};
+
+}  // namespace
+
+// Frictionless feet slide off an edge, but on a tile's top a bump must not send a figure gliding on
+// across the board: it stops where it was bumped and stands there.
+TEST_F(FootingScenario, ABumpedFigureOnATilesTopStopsAndStands) {
+    for (const Bump& bump : kBumps) {
+        SCOPED_TRACE(bump.name);
+        Launch(2, 5);
+        ASSERT_EQ(Rivals().size(), 1u);
+        EnemyBase& rival = *Rivals()[0];
+        if (!bump.rival) rival.gameObject().SetActive(false);
+        Press();
+        HoldStill();
+        ASSERT_TRUE(RunUntil([&] { return TargetOnFrame(); }, 8.0f));
+        tf::RigidBody& body = bump.rival ? *rival.rbd : *Player().rb;
+        if (bump.rival) {
+            ASSERT_TRUE(RunUntil([&] { return FlatDistance(body.position(), rival.goal()) < 0.2f; }, 3.0f))
+                << "the rival did not reach its goal";
+        } else {
+            Release();
+            StandAt(*TileAt(1, 1), glm::vec3(0.0f));
+            RunFor(0.25f);
+        }
+        ASSERT_NE(TileUnder(body.position()), nullptr);
+
+        const glm::vec3 bumpedAt = body.position();
+        body.SetVelocity(body.velocity() + bump.velocity);
+        RunFor(0.25f);
+        EXPECT_LT(FlatDistance(body.position(), bumpedAt), 0.05f) << "glided away from where it was bumped";
+        glm::vec3 last = body.position();
+        float furthestStep = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+            furthestStep = std::max(furthestStep, FlatDistance(body.position(), last));
+            last = body.position();
+        }
+        EXPECT_LT(furthestStep, 1e-3f) << "does not stand still";
+        EXPECT_EQ(Game().state, GameState::COUNTDOWN);
+    }
+}

@@ -1,7 +1,7 @@
 // What a round asks must always be seen: the target sign, the board and the play HUD (the level
-// caption, the countdown number, the rivals left, the level-1 hints) never cover each other on a
-// portrait screen, from a small phone to a tall one. The sign and the board are projected with the
-// gameplay camera and compared with the HUD's screen rectangles, frame by frame.
+// caption, the countdown number, the rivals left, the pause button, the level-1 hints) never cover
+// each other on a portrait screen, from a small phone to a tall one. The sign and the board are
+// projected with the gameplay camera and compared with the HUD's screen rectangles, frame by frame.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "ScenarioFixture.h"
 #include "engine/scene/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
@@ -89,6 +90,8 @@ class HudLayoutScenario : public ScenarioTest, public testing::WithParamInterfac
         add("drag hint", refs.ui->dragToMove);
         for (RivalsCounter* counter : scene->FindAll<RivalsCounter>(false))
             add("rivals left", counter->content);
+        if (const tf::Button* pause = refs.settingsScreens.pauseButton)
+            add("pause button", &pause->gameObject());
         return out;
     }
     /// True when `b` lies inside one of the HUD's bands: a corner of the top band or the bottom band.

@@ -64,6 +64,29 @@ TEST_F(GetNewSkinUITest, ClaimingAfterAnAdWearsTheSkinAndTheLastOneSwitchesTheBa
     EXPECT_EQ(log.Count("Analytics: EndGame_Skin"), 1);
 }
 
+// The bar's percentage makes way for the offer at 100% and is back, at 0% of the new target,
+// once the offer is claimed or declined with skins left to earn.
+class OfferAnsweredTest : public GetNewSkinUITest, public testing::WithParamInterface<bool> {};
+
+TEST_P(OfferAnsweredTest, ThePercentageShowsAgain) {
+    MakeServices(true);
+    OpenOffer();
+    EXPECT_FALSE(Shown(&w.panel->progressText->gameObject())) << "hidden while the offer is up";
+    if (GetParam())
+        w.newSkin->ClaimIt();
+    else
+        w.newSkin->LoseIt();
+    ASSERT_FALSE(w.newSkin->gameObject().activeSelf());
+    EXPECT_TRUE(Shown(&w.panel->progressText->gameObject()));
+    EXPECT_TRUE(w.panel->progressText->enabled());
+    EXPECT_EQ(w.panel->progressText->text, "0%");
+}
+
+INSTANTIATE_TEST_SUITE_P(GetNewSkinUITest, OfferAnsweredTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Claimed") : std::string("Declined");
+                         });
+
 TEST_F(GetNewSkinUITest, AFailedAdLeavesThePanelOpenAndTheSkinLocked) {
     MakeServices(false);
     network->failRewarded = true;

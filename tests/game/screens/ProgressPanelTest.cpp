@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "ResultScreenKit.h"
 
 using screenstest::ResultScreenKit;
@@ -76,4 +79,19 @@ TEST_F(ProgressPanelTest, ShowingTheStripAgainNeverStacksPulses) {
         }
     }
     EXPECT_EQ(tweens().ActiveCount(), 1);
+}
+
+// A strip position below its first point (an edited save, or a change gone wrong) is the first point.
+TEST_F(ProgressPanelTest, APositionBelowTheFirstPointShowsTheFirstPoint) {
+    for (int32_t position : {std::numeric_limits<int32_t>::min(), -1, 0}) {
+        SCOPED_TRACE(position);
+        Utils::set_LevelProgress(position);
+        EXPECT_EQ(Utils::LevelProgress(), 1);
+        Build();
+        Step();
+        EXPECT_EQ(strip->currentPoint(), 1);
+        EXPECT_FLOAT_EQ(strip->progressFilled->fillAmount, 0.0f);
+        EXPECT_EQ(Pulsing(), 1);
+        scene.DestroyImmediate(&canvas->gameObject());
+    }
 }

@@ -81,8 +81,11 @@ class ResultScreenKit : public GameScreenKit {
             const std::string name = names[i].nameSkin;
             tf::Template model(
                 [name](tf::Scene& s) -> tf::GameObject& { return s.CreateObject("Model_" + name); });
-            list.push_back(DataGetSkin{
-                &names[i], model, tf::MakeTexture("skin:" + name, {200.0f + 10.0f * i, 220.0f + 10.0f * i})});
+            list.push_back(
+                DataGetSkin{&names[i],
+                            model,
+                            tf::MakeTexture("skin:" + name, {200.0f + 10.0f * i, 220.0f + 10.0f * i}),
+                            {}});
         }
         return list;
     }

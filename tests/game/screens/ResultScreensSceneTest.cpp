@@ -5,6 +5,8 @@
 
 #include "ResultScreenKit.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/RectTransform.h"
 #include "game/content/ContentStore.h"
 #include "game/content/GameplayScene.h"
 
@@ -135,6 +137,26 @@ TEST_F(ResultScreensSceneTest, AFullBarOffersTheSkinAsALiveFigureAndClaimingWear
     EXPECT_EQ(Utils::SKIN(), "imposter");
     EXPECT_FALSE(panel->gameObject().activeSelf());
     EXPECT_EQ(refs.messageUI->message->header->text, "Congrats!");
+}
+
+// CLAIM and NO, THANKS are two targets a thumb tells apart: each at least 48 dp (130 reference
+// pixels) tall and wide, with room between them even while one pops under a press.
+TEST_F(ResultScreensSceneTest, TheNewSkinPanelsTwoButtonsAreSeparateThumbSizedTargets) {
+    Launch(6);
+    tf::GameObject& panel = win->getNewSkinUI->gameObject();
+    const tf::Rect claim = Part(panel, "ClaimButton").GetComponent<tf::RectTransform>()->GetScreenRect();
+    const tf::Rect decline = Part(panel, "LoseButton").GetComponent<tf::RectTransform>()->GetScreenRect();
+    constexpr float kThumb = 130.0f;  // the canvas is drawn at its reference size
+    for (const tf::Rect& r : {claim, decline}) {
+        EXPECT_GE(r.height, kThumb);
+        EXPECT_GE(r.width, kThumb);
+    }
+    EXPECT_GE(glm::distance(claim.center(), decline.center()), kThumb);
+    // A press pops a button to 1.1 times its size; 8 dp stay between them even then.
+    const float gap = claim.y - (decline.y + decline.height);
+    EXPECT_GE(gap - 0.05f * (claim.height + decline.height), 22.0f)
+        << "CLAIM y " << claim.y << ".." << claim.y + claim.height << ", NO, THANKS y " << decline.y << ".."
+        << decline.y + decline.height;
 }
 
 TEST_F(ResultScreensSceneTest, ALossPopsTheLoseScreenInAndRetrySetsTheSameLevelUpAgain) {

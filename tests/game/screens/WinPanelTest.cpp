@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -124,6 +126,22 @@ TEST_F(WinScreenTest, WithEverySkinOwnedThereIsNoBarAndTheCoinsMoveUp) {
     EXPECT_TRUE(w.panel->CheckUnlockAllSkin());
     w.panel->skinNames.clear();
     EXPECT_TRUE(w.panel->CheckUnlockAllSkin()) << "an empty list counts as all owned";
+}
+
+// A save at the most a count holds: the win's reward and the bar's step saturate instead of wrapping.
+TEST_F(WinScreenTest, AWinAtTheMostCoinsAndProgressSaturatesInsteadOfWrapping) {
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    Utils::set_Coin(kMost);
+    Utils::set_Progress(kMost);
+    OpenWin();
+    EXPECT_EQ(Utils::Coin(), kMost);
+    EXPECT_EQ(tf::PreferenceStore::Shared().GetInt("COIN"), kMost);
+    EXPECT_FALSE(w.next->interactable) << "the full bar holds the player until the offer";
+    RunBar();
+    EXPECT_EQ(Utils::Progress(), kMost - 100) << "a full bar is spent once";
+    EXPECT_EQ(tf::PreferenceStore::Shared().GetInt("PROGRESS"), kMost - 100);
+    StepSeconds(0.3f);
+    EXPECT_TRUE(Shown(&w.newSkin->gameObject())) << "and the skin is offered";
 }
 
 TEST_F(WinScreenTest, NextFliesTheCoinsAndStartsTheNextLevelAfterOneAndAHalfSeconds) {

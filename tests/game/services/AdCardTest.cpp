@@ -8,6 +8,8 @@
 
 #include "ServicesFixture.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Random.h"
@@ -22,9 +24,11 @@
 #include "game/content/ShopScreen.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
+#include "game/feedback/SoundManager.h"
 #include "game/screens/BackKey.h"
 #include "game/screens/MessagePopup.h"
 #include "game/screens/MessageUI.h"
+#include "game/screens/UiController.h"
 #include "game/services/AdCardNetwork.h"
 #include "game/services/MasterControl.h"
 #include "game/services/Vibrator.h"
@@ -126,7 +130,7 @@ TEST_F(AdCardTest, RewardedCardCountsDownOnRealTimeOverEverythingAndPaysOnceAtTh
     EXPECT_EQ(card->title->text, "Rewarded video");
     EXPECT_EQ(card->countdown->text, "5");
     EXPECT_FLOAT_EQ(card->timerRing->fillAmount, 1.0f);
-    EXPECT_TRUE(card->closeButton->gameObject().activeInHierarchy());
+    EXPECT_FALSE(card->closeButton->gameObject().activeInHierarchy()) << "the close comes after 3 s";
     EXPECT_EQ(card->canvas->screenSize(), refs.canvas->screenSize());
     for (tf::Canvas* other : scene->FindAll<tf::Canvas>(true)) {
         if (other != card->canvas && other->isRootCanvas()) {
@@ -192,6 +196,8 @@ TEST_F(AdCardTest, PressesOnTheCardNeverReachTheGameBelow) {
     EXPECT_TRUE(ShopOpen());
 }
 
+// A rewarded video's close asks first (ARewardedVideosCloseComesLate...); an interstitial's
+// closes it at once, or is not there yet.
 TEST_F(AdCardTest, CloseButtonEndsTheAdEarly) {
     struct Case {
         const char* name;
@@ -201,8 +207,7 @@ TEST_F(AdCardTest, CloseButtonEndsTheAdEarly) {
         int framesToClose;  // after the press frame; 0: closes with the press
     };
     const Case cases[] = {
-        {"rewarded at once", true, 1, true, 0},
-        {"rewarded in its last second", true, 290, true, 0},
+        {"rewarded in its last second, asked and left", true, 290, true, 0},
         {"interstitial before its close appears", false, 30, false, 149},
         {"interstitial after its close appears", false, 90, true, 0},
     };
@@ -224,6 +229,11 @@ TEST_F(AdCardTest, CloseButtonEndsTheAdEarly) {
         EXPECT_EQ(card->closeButton->gameObject().activeInHierarchy(), c.closeOffered);
         Click(closeSpot);
         Frame();
+        if (c.rewarded) {
+            ASSERT_TRUE(card->isOpen()) << "it asks";
+            Click(*scene->FindObject("Leave"));
+            Frame();
+        }
         if (c.framesToClose > 0) {
             EXPECT_TRUE(card->isOpen()) << "the press landed on the card";
             Frames(c.framesToClose - 1);
@@ -270,13 +280,22 @@ TEST_F(AdCardTest, BackUnderAnAdBelongsToTheCardAndNeverClosesTheShopBelow) {
     EXPECT_FALSE(card->isOpen());
     EXPECT_TRUE(ShopOpen());
 
-    // The shop's free coins closed by Back pay nothing, as the card's close button would; the
-    // message saying so is next for Back, and then the shop.
+    // The shop's free coins closed by Back pay nothing, as the card's close button would: once
+    // the close is offered, Back asks, and Back again leaves. The message saying so is next for
+    // Back, and then the shop.
     const int coins = Utils::Coin();
     Click(Named("FreeCoins"));
     Frame();
     ASSERT_NE(network->card(), nullptr);
     Frames(30);
+    PressBack();
+    Frame();
+    EXPECT_NE(network->card(), nullptr) << "no close offered yet";
+    Frames(160);
+    PressBack();
+    Frame();
+    ASSERT_NE(network->card(), nullptr);
+    EXPECT_TRUE(network->asking());
     PressBack();
     Frame();
     EXPECT_EQ(network->card(), nullptr);
@@ -367,7 +386,10 @@ TEST_F(AdCardTest, ShopFreeCoinsComeOnlyAfterTheWholeAd) {
         EXPECT_EQ(Countdown(), "4");
         EXPECT_TRUE(ShopOpen());
         if (c.closeEarly) {
+            Frames(150);  // the close comes after 3 s
             Click(card->closeButton->gameObject());
+            Frame();
+            Click(*scene->FindObject("Leave"));
             Frame();
         } else {
             Frames(239);
@@ -413,4 +435,138 @@ TEST_F(AdCardTest, AdFailsWhenItsSceneGoesWithNoOtherToShowIn) {
     AskRewarded();
     services->Tick(kFrame);
     EXPECT_EQ(answers, (std::vector<bool>{false, false})) << "no scene, no ad";
+}
+
+// Music and effects hold while a full-screen ad plays, and go on where they were when it ends.
+TEST_F(AdCardTest, SoundHoldsWhileAnAdPlays) {
+    struct Case {
+        const char* name;
+        bool rewarded;
+        int adFrames;  // the ad's length in frames
+    };
+    for (const Case& c : {Case{"rewarded", true, 300}, Case{"interstitial", false, 180}}) {
+        SCOPED_TRACE(c.name);
+        Launch();
+        Frames(10);
+        tf::AudioSystem* audio = scene->FindSystem<tf::AudioSystem>();
+        ASSERT_NE(audio, nullptr);
+        ASSERT_TRUE(refs.sound->bgSound->isPlaying()) << "the music plays on the menu";
+        EXPECT_FALSE(audio->mixer().paused());
+        if (c.rewarded) {
+            AskRewarded();
+        } else {
+            MasterAdsController::countGame = 5;
+            ASSERT_TRUE(services->ShowInterstitialAd());
+        }
+        Frame();
+        EXPECT_TRUE(audio->mixer().paused()) << "the ad's first frame is silent";
+        refs.sound->PlaySFX(refs.sound->coin);
+        Frames(c.adFrames / 2);
+        EXPECT_TRUE(audio->mixer().paused());
+        Frames(c.adFrames / 2 + 2);
+        ASSERT_EQ(network->card(), nullptr) << "the ad is over";
+        EXPECT_FALSE(audio->mixer().paused());
+        EXPECT_TRUE(refs.sound->bgSound->isPlaying()) << "the music goes on";
+        TearDown();
+        SetUp();
+    }
+}
+
+// A rewarded video offers its close only after a few seconds; a close before the end asks first,
+// saying that the reward needs the whole video, and the video waits for the answer.
+TEST_F(AdCardTest, ARewardedVideosCloseComesLateAndAsksBeforeItForfeitsTheReward) {
+    struct Case {
+        const char* name;
+        const char* answer;  // "Resume", "Leave", or "Close" (the X again)
+        std::vector<bool> answers;
+    };
+    const Case cases[] = {
+        {"resumed", "Resume", {true}},
+        {"left", "Leave", {false}},
+        {"closed again", "Close", {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch();
+        const std::string stamp = Stamp();
+        AskRewarded();
+        AdCard* card = network->card();
+        ASSERT_NE(card, nullptr);
+        tf::GameObject& close = card->closeButton->gameObject();
+        EXPECT_FALSE(close.activeInHierarchy()) << "no close at the start";
+        Frames(170);
+        EXPECT_FALSE(close.activeInHierarchy()) << "nor just before 3 s";
+        PressBack();
+        Frame();
+        EXPECT_TRUE(card->isOpen()) << "Back is the close button, and there is none yet";
+        Frames(15);
+        ASSERT_TRUE(close.activeInHierarchy()) << "offered after 3 s";
+        EXPECT_EQ(Countdown(), "2");
+
+        Click(close);
+        Frame();
+        EXPECT_TRUE(card->isOpen()) << "an early close asks first";
+        tf::GameObject* ask = scene->FindObject("CloseAsk");
+        ASSERT_NE(ask, nullptr);
+        ASSERT_TRUE(ask->activeInHierarchy());
+        bool says = false;
+        for (const tf::Text* t : ask->GetComponentsInChildren<tf::Text>())
+            says = says || t->text.find("whole video") != std::string::npos;
+        EXPECT_TRUE(says) << "it says the reward needs the whole video";
+        const float left = network->secondsLeft();
+        Frames(120);
+        EXPECT_FLOAT_EQ(network->secondsLeft(), left) << "the video waits for the answer";
+        EXPECT_TRUE(answers.empty());
+
+        tf::GameObject* button = std::string(c.answer) == "Close" ? &close : scene->FindObject(c.answer);
+        ASSERT_NE(button, nullptr) << c.answer;
+        Click(*button);
+        Frame();
+        if (c.answers.front()) {
+            EXPECT_FALSE(ask->activeInHierarchy());
+            EXPECT_TRUE(card->isOpen()) << "the video goes on";
+            EXPECT_TRUE(answers.empty());
+            Frames(static_cast<int>(left * 60.0f) + 2);
+        }
+        EXPECT_FALSE(card->isOpen());
+        EXPECT_EQ(answers, c.answers);
+        if (!c.answers.front()) {
+            EXPECT_EQ(Stamp(), stamp) << "left early: nor the pacing's extra seconds after a paid ad";
+        }
+        Frames(400);
+        EXPECT_EQ(answers, c.answers) << "and no late answer";
+        TearDown();
+        SetUp();
+    }
+}
+
+// The strip at the bottom of the screen is the banner's: the simulated ads show a card there that
+// says what it is; a test build asks for no banner and the strip stays empty.
+TEST_F(AdCardTest, TheBannerStripShowsASimulatedBannerOnlyWhenAdsAreOn) {
+    for (const bool testBuild : {false, true}) {
+        SCOPED_TRACE(testBuild ? "test build" : "simulated ads");
+        Launch(testBuild);
+        Frames(2);
+        tf::GameObject* strip = refs.ui->adPanel;
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(strip->activeInHierarchy()) << "online";
+        tf::GameObject* banner = scene->FindObject("BannerCard");
+        if (!testBuild) {
+            ASSERT_NE(banner, nullptr);
+            EXPECT_TRUE(banner->activeInHierarchy());
+            EXPECT_TRUE(banner->transform().IsChildOf(strip->transform())) << "in the strip";
+            bool says = false;
+            for (const tf::Text* t : banner->GetComponentsInChildren<tf::Text>())
+                says = says || t->text.find("SIMULATED") != std::string::npos;
+            EXPECT_TRUE(says) << "plainly a simulated banner";
+        } else {
+            EXPECT_TRUE(banner == nullptr || !banner->activeInHierarchy());
+            int drawn = 0;
+            for (const tf::Image* image : strip->GetComponentsInChildren<tf::Image>())
+                drawn += image->isActiveAndEnabled() && image->color.a > 0.0f ? 1 : 0;
+            EXPECT_EQ(drawn, 0) << "nothing at all is drawn in the strip";
+        }
+        TearDown();
+        SetUp();
+    }
 }

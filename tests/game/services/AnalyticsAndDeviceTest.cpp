@@ -107,6 +107,20 @@ TEST_F(VibratorTest, VibratesOnlyWhileTheSettingIsOn) {
     Vibrator::ResetCounts();
 }
 
+TEST_F(VibratorTest, StopReachesTheDeviceWhateverTheSettingAndIsNotCounted) {
+    std::vector<std::int64_t> device;
+    Vibrator::SetDevice([&](std::int64_t ms) { device.push_back(ms); });
+    Vibrator::ResetCounts();
+    Vibrator::Vibrate(70);
+    Utils::set_Vibrator(false);  // turned off while it runs
+    Vibrator::Stop();
+    EXPECT_EQ(device, (std::vector<std::int64_t>{70, 0}));
+    EXPECT_EQ(Vibrator::count, 1);
+    Vibrator::SetDevice(nullptr);
+    Vibrator::Stop();  // no device: nothing to stop
+    Vibrator::ResetCounts();
+}
+
 TEST_F(InApReviewTest, MarksTheReviewAsAskedAtOnceAndRunsTheFlowAfterwards) {
     tf::Scene scene;
     InApReview& review = scene.CreateObject("review").AddComponent<InApReview>();

@@ -145,6 +145,33 @@ TEST_F(ShopTest, EveryOwnedSkinRefusesTheUnlockUnlessTheBudgetIsShortFirst) {
     EXPECT_TRUE(Shop().home->interactable);
 }
 
+// In the moment between the shop's opening and its first tab (0.2 s), UNLOCK has no tab to draw
+// from: the press does nothing at all, whatever the budget.
+TEST_F(ShopTest, UnlockPressedBeforeATabIsShownDoesNothing) {
+    for (const int coins : {0, 5000}) {
+        SCOPED_TRACE(coins);
+        Launch();
+        Utils::set_Coin(coins);
+        Tap(*scene->FindObject("ShopButton"));
+        ASSERT_TRUE(Shop().gameObject().activeSelf());
+        ASSERT_EQ(Shop().currentTab, TabShop::NONE);
+        tf::LogCapture log;
+        Tap(Shop().getRandomSkinBtn->gameObject());
+        EXPECT_FALSE(Popup().gameObject().activeSelf())
+            << "the popup says: " << Popup().header->text << " " << Popup().mainText->text;
+        EXPECT_FALSE(Shop().isUnlocking());
+        EXPECT_EQ(Utils::Coin(), coins);
+        EXPECT_FALSE(log.Contains("Unlock Skin"));
+        // Once the tab is shown, the same press unlocks as usual.
+        RunFor(0.3f);
+        ASSERT_EQ(Shop().currentTab, TabShop::Common);
+        Tap(Shop().getRandomSkinBtn->gameObject());
+        EXPECT_EQ(Shop().isUnlocking(), coins >= ShopManager::kCommonPrice);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The roulette with few locked skins left: with one left besides the target it highlights that
 // one, then the target, done 0.4 s after the start; on the last locked skin it lands at once and
 // is done 0.2 s later.

@@ -1,6 +1,9 @@
+#include <cctype>
+
 #include "tests/game/shop/ShopKit.h"
 
 #include "engine/scene/Camera.h"
+#include "engine/ui/Rect.h"
 #include "game/characters/CharacterMovement.h"
 #include "game/core/Joystick.h"
 
@@ -210,6 +213,104 @@ TEST_F(ShopTest, ClosingRespawnsThePlayerInTheNewSkin) {
     EXPECT_EQ(Shop().currentTab, TabShop::Common);
     EXPECT_EQ(Content(TabShop::Common).buttons(), before);
     EXPECT_TRUE(Shown(ButtonOf("sunny")->tickCurrentSkin));
+}
+
+// What the shop's screen tells a player about its skins and buttons.
+class ShopLookTest : public ShopTest {
+  protected:
+    /// Some shown picture or label under `root` is the coin.
+    static bool ShowsCoin(const tf::GameObject& root) {
+        for (const tf::Image* image : root.GetComponentsInChildren<tf::Image>())
+            if (image->isActiveAndEnabled() && image->sprite && image->sprite->name == "emoji:🪙")
+                return true;
+        for (const tf::Text* label : root.GetComponentsInChildren<tf::Text>())
+            if (label->isActiveAndEnabled() && label->text.find("🪙") != std::string::npos) return true;
+        return false;
+    }
+    /// The words on a button, its emoji left out.
+    static std::string Words(const tf::GameObject& root) {
+        std::string words;
+        for (const tf::Text* label : root.GetComponentsInChildren<tf::Text>())
+            if (label->isActiveAndEnabled())
+                for (const char c : label->text)
+                    if (std::isalpha(static_cast<unsigned char>(c))) words += c;
+        return words;
+    }
+    const std::string& Hint() {
+        static const std::string none;
+        const tf::GameObject* o = scene->FindObject("SkinHint");
+        const tf::Text* text = o ? o->GetComponent<tf::Text>() : nullptr;
+        return text && text->isActiveAndEnabled() ? text->text : none;
+    }
+};
+
+TEST_F(ShopLookTest, PricesShowTheCoinOnTheirButtons) {
+    Launch();
+    OpenShop();
+    const tf::GameObject& unlock = Shop().getRandomSkinBtn->gameObject();
+    EXPECT_TRUE(ShowsCoin(unlock)) << "the unlock price";
+    EXPECT_TRUE(ShowsCoin(Shop().watchAds->gameObject())) << "the free coins";
+    // The price is written on the button itself.
+    const tf::Rect button = unlock.GetComponent<tf::RectTransform>()->GetScreenRect();
+    const tf::Rect price = Shop().coinBuyText->GetComponent<tf::RectTransform>()->GetScreenRect();
+    EXPECT_TRUE(price.x >= button.x && price.y >= button.y &&
+                price.x + price.width <= button.x + button.width &&
+                price.y + price.height <= button.y + button.height);
+}
+
+// The reset button says what it does, and shows that it has nothing to do while the default skin
+// is worn.
+TEST_F(ShopLookTest, TheResetButtonIsLabelledAndOnlyOfferedAwayFromTheDefaultSkin) {
+    Utils::UnlockSkin("sunny");
+    Launch();
+    OpenShop();
+    tf::Button& reset = *Shop().resetSkinBtn;
+    EXPECT_FALSE(Words(reset.gameObject()).empty()) << "a word on the button, not only an icon";
+    EXPECT_FALSE(reset.interactable) << "stickman is worn already";
+    Tap(ButtonOf("sunny")->gameObject());
+    ASSERT_EQ(Utils::SKIN(), "sunny");
+    Frame();
+    EXPECT_TRUE(reset.interactable);
+    Tap(reset.gameObject());
+    EXPECT_EQ(Utils::SKIN(), "stickman");
+    Frame();
+    EXPECT_FALSE(reset.interactable);
+}
+
+// The preview is the live figure turning; the same skin's picture beside it would show it twice.
+TEST_F(ShopLookTest, ThePreviewShowsTheChosenSkinOnce) {
+    Utils::set_SKIN("robot");
+    Launch();
+    OpenShop();
+    ASSERT_NE(Shop().previewModel(), nullptr);
+    EXPECT_TRUE(scene->FindObject("View3DDisplay")->activeInHierarchy());
+    EXPECT_FALSE(Shop().previewSkin->isActiveAndEnabled()) << "the picture is not drawn beside the figure";
+    EXPECT_EQ(Shop().previewSkin->sprite, ButtonOf("robot")->mainItem.preview)
+        << "though it follows the choice";
+}
+
+// A locked skin that is looked at says how it is won: the tab's random unlock and its price, and
+// for the skins the win screen's bar earns, winning levels.
+TEST_F(ShopLookTest, ALockedSkinSaysHowItIsWon) {
+    Launch();
+    OpenShop();
+    EXPECT_NE(Hint().find("WEARING"), std::string::npos) << Hint();
+
+    Tap(ButtonOf("sprout")->gameObject());
+    EXPECT_NE(Hint().find("UNLOCK"), std::string::npos) << Hint();
+    EXPECT_NE(Hint().find("999"), std::string::npos) << Hint();
+
+    Tap(Tab(TabShop::Rare).gameObject());
+    Tap(ButtonOf("robot")->gameObject());  // also a reward of the win screen's bar
+    EXPECT_NE(Hint().find("1499"), std::string::npos) << Hint();
+    EXPECT_NE(Hint().find("bar"), std::string::npos) << Hint();
+    Tap(ButtonOf("ninja")->gameObject());  // only sold here
+    EXPECT_EQ(Hint().find("bar"), std::string::npos) << Hint();
+
+    Utils::UnlockSkin("pirate");
+    Tap(ButtonOf("pirate")->gameObject());
+    EXPECT_EQ(Utils::SKIN(), "pirate");
+    EXPECT_NE(Hint().find("WEARING"), std::string::npos) << Hint();
 }
 
 TEST_F(ShopTest, AnItemWithoutANameIsLoggedWhenASkinIsChosen) {
