@@ -94,6 +94,7 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
                 return fail(i + 1 < argc ? refused + ", got the flag '" + argv[i + 1] + "'" : refused);
             if (!inlineValue) value = argv[++i];
             if (value.empty()) return fail(refused);
+            if (IsFlag(value)) return fail(refused + ", got the flag '" + value + "'");
         } else if (inlineValue) {
             return fail(flag + " takes no value");
         }

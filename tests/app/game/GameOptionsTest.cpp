@@ -46,6 +46,7 @@ TEST(GameOptions, EveryValueIsTakenInItsRangeOrRefusedWithALine) {
         {{"--data-dir="}, "--data-dir needs a folder", ""},
         {{"--data-dir"}, "--data-dir needs a folder", ""},
         {{"--data-dir", "--fps"}, "--data-dir needs a folder, got the flag '--fps'", ""},
+        {{"--data-dir=--fps"}, "--data-dir needs a folder, got the flag '--fps'", ""},
         {{"--assets", ""}, "--assets needs a data folder", ""},
         {{"--assets", "--fps"}, "--assets needs a data folder, got the flag '--fps'", ""},
         {{"--script", ""}, "--script needs a file", ""},

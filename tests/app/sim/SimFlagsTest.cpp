@@ -47,6 +47,7 @@ TEST(SimFlags, EveryValueIsTakenInItsRangeOrRefusedWithALine) {
         {{"--data-dir="}, "--data-dir needs a folder", ""},
         {{"--data-dir"}, "--data-dir needs a folder", ""},
         {{"--data-dir", "--bot", "--frames", "1"}, "--data-dir needs a folder, got the flag '--bot'", ""},
+        {{"--data-dir=--bot"}, "--data-dir needs a folder, got the flag '--bot'", ""},
         {{"--assets", "--bot"}, "--assets needs a data folder, got the flag '--bot'", ""},
         {{"--report", ""}, "--report needs a file", ""},
         {{"--report", "--bot"}, "--report needs a file, got the flag '--bot'", ""},
