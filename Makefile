@@ -65,14 +65,16 @@ format:
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)
 
-# ---- Fuzzing: the save-value loader ---------------------------------------------------------------
+# ---- Fuzzing: the save-value loader, the level files, the skin catalogue, the input scripts --------
 # The regular build makes the libFuzzer targets in $(BUILD)/fuzz with clang, and `make test` runs each
 # briefly; `make fuzz` runs each for FUZZ_SECONDS, keeping what it finds in $(BUILD)/fuzz/corpus.
 FUZZ_SECONDS ?= 300
-.PHONY: fuzz fuzz-save-values
-fuzz: fuzz-save-values
-fuzz-save-values: build
-	mkdir -p $(BUILD)/fuzz/corpus/save-values
-	$(BUILD)/fuzz/fuzz_save_values -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus/save-values tests/fuzz/save-values
+FUZZERS := save-values level-files skin-catalogues input-scripts
+.PHONY: fuzz $(addprefix fuzz-,$(FUZZERS))
+fuzz: $(addprefix fuzz-,$(FUZZERS))
+# fuzz-level-files runs build/fuzz/fuzz_level_files over tests/fuzz/level-files, and so on.
+$(addprefix fuzz-,$(FUZZERS)): fuzz-%: build
+	mkdir -p $(BUILD)/fuzz/corpus/$*
+	$(BUILD)/fuzz/fuzz_$(subst -,_,$*) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  -artifact_prefix=$(BUILD)/fuzz/$*- $(BUILD)/fuzz/corpus/$* tests/fuzz/$*
 # ---- end of fuzzing --------------------------------------------------------------------------------

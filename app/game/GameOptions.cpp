@@ -1,22 +1,42 @@
 #include "GameOptions.h"
 
-#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/assets/ParseNumber.h"
 #include "game/persistence/Utils.h"
 
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+/// The smallest and largest window side, screen pixels.
+constexpr long long kMinWindowSide = 64;
+constexpr long long kMaxWindowSide = 16384;
+
+/// Game-clock seconds: a finite time from the start on.
+bool ParseSeconds(const std::string& text, double& out) {
+    double seconds = 0.0;
+    if (!tf::ParseDouble(text, seconds) || !std::isfinite(seconds) || seconds < 0.0) return false;
+    out = seconds;
+    return true;
 }
 
-bool ParseSeconds(const std::string& text, double& out) {
-    return tf::ParseDouble(text, out) && std::isfinite(out) && out >= 0.0;
+bool IsFlag(const std::string& text) {
+    return text.rfind("--", 0) == 0;
+}
+
+/// What a flag needs, for the line that refuses it; null for a flag that takes no value.
+const char* Needs(const std::string& flag) {
+    if (flag == "--data-dir") return "a folder";
+    if (flag == "--assets") return "a data folder";
+    if (flag == "--script") return "a file";
+    if (flag == "--seed") return "a whole number from 0 to 4294967295";
+    if (flag == "--level") return "a level number from 1 to 100";
+    if (flag == "--window") return "WIDTHxHEIGHT, each 64 to 16384 (e.g. 540x960)";
+    if (flag == "--screenshot") return "SECONDS:FILE.png (e.g. 4.5:menu.png)";
+    if (flag == "--record-audio") return "a file name (e.g. run.wav)";
+    if (flag == "--quit-after") return "seconds of 0 or more";
+    return nullptr;
 }
 
 }  // namespace
@@ -27,9 +47,9 @@ const char* GameUsage() {
            "  --assets DIR                play the game's data in DIR (default: found beside the program\n"
            "                              or where it is installed)\n"
            "  --seed N                    seed of the game's random generator (default 1)\n"
-           "  --level N                   start on level N (written to the save)\n"
+           "  --level N                   start on level N, 1 to 100 (written to the save)\n"
            "  --test-build                test build: no ads, rewards at once, test tools shown\n"
-           "  --window WxH                window size (default 540x960)\n"
+           "  --window WxH                window size, each side 64 to 16384 (default 540x960)\n"
            "  --fullscreen                cover the screen\n"
            "  --script FILE               play input from FILE, one action a line:\n"
            "                                SECONDS press|drag|release X Y   (window pixels, top-left "
@@ -60,57 +80,60 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
         std::string flag = argv[i];
         std::string value;
         bool inlineValue = false;
-        if (const size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+        if (const size_t eq = flag.find('='); IsFlag(flag) && eq != std::string::npos) {
             value = flag.substr(eq + 1);
             flag = flag.substr(0, eq);
             inlineValue = true;
         }
-        const bool takesValue = flag == "--data-dir" || flag == "--assets" || flag == "--seed" ||
-                                flag == "--level" || flag == "--window" || flag == "--script" ||
-                                flag == "--screenshot" || flag == "--record-audio" || flag == "--quit-after";
-        if (takesValue && !inlineValue) {
-            if (i + 1 >= argc) return fail(flag + " needs a value");
-            value = argv[++i];
-        } else if (!takesValue && inlineValue) {
+        const char* needs = Needs(flag);
+        if (needs) {
+            // The next flag is not a value: taking it would swallow that flag.
+            const bool missing = !inlineValue && (i + 1 >= argc || IsFlag(argv[i + 1]));
+            const std::string refused = flag + " needs " + needs;
+            if (missing)
+                return fail(i + 1 < argc ? refused + ", got the flag '" + argv[i + 1] + "'" : refused);
+            if (!inlineValue) value = argv[++i];
+            if (value.empty()) return fail(refused);
+            if (IsFlag(value)) return fail(refused + ", got the flag '" + value + "'");
+        } else if (inlineValue) {
             return fail(flag + " takes no value");
         }
-
+        const std::string refused =
+            needs ? flag + " needs " + needs + ", got '" + value + "'" : std::string();
+        long long whole = 0;
         if (flag == "--data-dir") {
-            if (value.empty()) return fail("--data-dir needs a folder");
             o.dataDir = value;
         } else if (flag == "--assets") {
-            if (value.empty()) return fail("--assets needs a data folder");
             o.assetsDir = value;
-        } else if (flag == "--seed") {
-            if (!ParseNumber(value, o.seed))
-                return fail("--seed needs a whole number from 0 to 4294967295, got '" + value + "'");
-        } else if (flag == "--level") {
-            if (!ParseNumber(value, o.level) || o.level < 1 || o.level > Utils::ALL_LEVEL)
-                return fail("--level needs a level number from 1 to " + std::to_string(Utils::ALL_LEVEL) +
-                            ", got '" + value + "'");
-        } else if (flag == "--window") {
-            const size_t x = value.find('x');
-            if (x == std::string::npos || !ParseNumber(value.substr(0, x), o.width) ||
-                !ParseNumber(value.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
-                o.width > 16384 || o.height > 16384)
-                return fail("--window needs WIDTHxHEIGHT, each 64 to 16384 (e.g. 540x960), got '" + value +
-                            "'");
         } else if (flag == "--script") {
             o.scriptPath = value;
+        } else if (flag == "--seed") {
+            if (!tf::ParseWholeNumber(value, 0, UINT32_MAX, whole)) return fail(refused);
+            o.seed = static_cast<std::uint32_t>(whole);
+        } else if (flag == "--level") {
+            if (!tf::ParseWholeNumber(value, 1, Utils::ALL_LEVEL, whole)) return fail(refused);
+            o.level = static_cast<int>(whole);
+        } else if (flag == "--window") {
+            const size_t x = value.find('x');
+            long long width = 0, height = 0;
+            if (x == std::string::npos ||
+                !tf::ParseWholeNumber(value.substr(0, x), kMinWindowSide, kMaxWindowSide, width) ||
+                !tf::ParseWholeNumber(value.substr(x + 1), kMinWindowSide, kMaxWindowSide, height))
+                return fail(refused);
+            o.width = static_cast<int>(width);
+            o.height = static_cast<int>(height);
         } else if (flag == "--screenshot") {
             const size_t colon = value.find(':');
             Screenshot shot;
-            if (colon == std::string::npos || !ParseSeconds(value.substr(0, colon), shot.seconds) ||
-                colon + 1 >= value.size())
-                return fail("--screenshot needs SECONDS:FILE.png (e.g. 4.5:menu.png), got '" + value + "'");
+            if (colon == std::string::npos || !ParseSeconds(value.substr(0, colon), shot.seconds))
+                return fail(refused);
             shot.file = value.substr(colon + 1);
+            if (shot.file.empty() || IsFlag(shot.file)) return fail(refused);
             o.screenshots.push_back(shot);
         } else if (flag == "--record-audio") {
-            if (value.empty()) return fail("--record-audio needs a file name (e.g. run.wav)");
             o.recordAudioPath = value;
         } else if (flag == "--quit-after") {
-            if (!ParseSeconds(value, o.quitAfter))
-                return fail("--quit-after needs seconds of 0 or more, got '" + value + "'");
+            if (!ParseSeconds(value, o.quitAfter)) return fail(refused);
         } else if (flag == "--test-build") {
             o.testBuild = true;
         } else if (flag == "--fullscreen") {
@@ -122,7 +145,7 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else {
-            return fail("unknown option '" + std::string(argv[i]) + "'");
+            return fail("unknown option '" + flag + "'");
         }
     }
     return o;

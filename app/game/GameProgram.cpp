@@ -222,8 +222,10 @@ void GameProgram::Impl::AfterRender(double now) {
         const Screenshot& shot = options.screenshots[nextShot++];
         std::vector<unsigned char> rgba;
         int w = 0, h = 0;
-        if (!renderer->ReadPixels(rgba, w, h) || !tf::WritePng(shot.file, rgba, w, h)) {
-            std::fprintf(stderr, "tilefall: could not write the screenshot %s\n", shot.file.c_str());
+        std::string why = "the window could not be read";
+        if (!renderer->ReadPixels(rgba, w, h) || !tf::WritePng(shot.file, rgba, w, h, &why)) {
+            std::fprintf(stderr, "tilefall: could not write the screenshot %s: %s\n", shot.file.c_str(),
+                         why.c_str());
             exitCode = 1;
         } else if (options.verbose) {
             std::printf("screenshot %s at %.2f s\n", shot.file.c_str(), now);

@@ -1,24 +1,31 @@
 #include "SimFlags.h"
 
-#include <cstdint>
-#include <type_traits>
+#include <climits>
+#include <cmath>
+
+#include "engine/assets/ParseNumber.h"
+#include "game/persistence/Utils.h"
 
 namespace {
 
-template <class T>
-std::optional<T> ParseNumber(const std::string& text) {
-    try {
-        size_t used = 0;
-        if constexpr (std::is_same_v<T, float>) {
-            const float v = std::stof(text, &used);
-            if (used == text.size() && v > 0.0f && v <= 1.0f) return v;
-        } else {
-            const long long v = std::stoll(text, &used);
-            if (used == text.size() && v >= 0 && v <= 0xFFFFFFFFll) return static_cast<T>(v);
-        }
-    } catch (...) {
-    }
-    return std::nullopt;
+/// The most attempts one run plays: past it a run would not end this side of a year.
+constexpr long long kMaxAttempts = 1000000;
+/// A frame's engine time, seconds: from a millisecond (the longest attempt still counts its frames
+/// in an int) to a second.
+constexpr double kMinDt = 0.001;
+constexpr double kMaxDt = 1.0;
+
+/// What a flag needs, for the line that refuses it.
+const char* Needs(const std::string& flag) {
+    if (flag == "--data-dir") return "a folder";
+    if (flag == "--assets") return "a data folder";
+    if (flag == "--report") return "a file";
+    if (flag == "--seed") return "a whole number from 0 to 4294967295";
+    if (flag == "--frames") return "a whole number from 0 to 2147483647";
+    if (flag == "--attempts") return "a whole number from 1 to 1000000";
+    if (flag == "--level") return "a level number from 1 to 100";
+    if (flag == "--dt") return "seconds from 0.001 to 1";
+    return nullptr;
 }
 
 }  // namespace
@@ -29,10 +36,10 @@ const char* SimUsage() {
            "  --assets DIR       play the game's data in DIR (default: found beside the program or\n"
            "                     where it is installed)\n"
            "  --seed N           seed of the game's random generator (default 1)\n"
-           "  --frames N         frames to step on the saved level (default 600)\n"
-           "  --dt SECONDS       engine time of one frame, 0 < dt <= 1 (default 1/60)\n"
-           "  --level N          first level of the attempts (sets the saved level)\n"
-           "  --attempts K       play K attempts, on levels N, N+1, ...\n"
+           "  --frames N         frames to step on the saved level, 0 to 2147483647 (default 600)\n"
+           "  --dt SECONDS       engine time of one frame, 0.001 to 1 (default 1/60)\n"
+           "  --level N          first level of the attempts, 1 to 100 (sets the saved level)\n"
+           "  --attempts K       play K attempts, on levels N, N+1, ..., 1 to 1000000\n"
            "  --bot              a player AI presses the joystick\n"
            "  --play-on          with --bot --attempts K: K attempts from the saved level (or --level),\n"
            "                     through the win and lose screens, as a player plays on\n"
@@ -49,51 +56,66 @@ std::optional<SimOptions> ParseSimFlags(int argc, char** argv, std::string* erro
         return std::nullopt;
     };
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool takesValue = a == "--data-dir" || a == "--assets" || a == "--seed" || a == "--frames" ||
-                                a == "--dt" || a == "--level" || a == "--attempts" || a == "--report";
-        std::string v;
-        if (takesValue) {
-            if (i + 1 >= argc) return fail(a + " needs a value");
-            v = argv[++i];
+        std::string flag = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            inlineValue = true;
         }
-        auto number = [&](auto& out, int minimum) {
-            using T = std::remove_reference_t<decltype(out)>;
-            auto n = ParseNumber<std::conditional_t<std::is_same_v<T, float>, float, std::uint32_t>>(v);
-            if (!n || (!std::is_same_v<T, float> && static_cast<long long>(*n) < minimum)) return false;
-            out = static_cast<T>(*n);
-            return true;
-        };
-        const std::string needsNumber = a + " needs a number, got '" + v + "'";
-        if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
-            continue;  // read by DataFolder
-        } else if (a == "--seed") {
-            if (!number(o.seed, 0)) return fail(needsNumber);
-        } else if (a == "--frames") {
-            if (!number(o.frames, 0)) return fail(needsNumber);
-        } else if (a == "--dt") {
-            if (!number(o.dt, 0)) return fail(needsNumber);
-        } else if (a == "--level") {
-            if (!number(o.level, 1)) return fail(needsNumber);
-        } else if (a == "--attempts") {
-            if (!number(o.attempts, 1)) return fail(needsNumber);
-        } else if (a == "--assets") {
-            if (v.empty()) return fail("--assets needs a data folder");
-            o.assetsDir = v;
-        } else if (a == "--report") {
-            o.reportPath = v;
-        } else if (a == "--bot") {
+        const char* needs = Needs(flag);
+        if (needs) {
+            // The next flag is not a value: taking it would swallow that flag.
+            const bool missing =
+                !inlineValue && (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0);
+            if (!inlineValue && !missing) value = argv[++i];
+            const std::string refused = flag + " needs " + needs;
+            if (missing)
+                return fail(i + 1 < argc ? refused + ", got the flag '" + argv[i + 1] + "'" : refused);
+            if (value.empty()) return fail(refused);
+            if (value.rfind("--", 0) == 0) return fail(refused + ", got the flag '" + value + "'");
+        } else if (inlineValue) {
+            return fail(flag + " takes no value");
+        }
+        const std::string refused =
+            needs ? flag + " needs " + needs + ", got '" + value + "'" : std::string();
+        long long whole = 0;
+        if (flag == "--data-dir") {
+            o.dataDir = value;
+        } else if (flag == "--assets") {
+            o.assetsDir = value;
+        } else if (flag == "--report") {
+            o.reportPath = value;
+        } else if (flag == "--seed") {
+            if (!tf::ParseWholeNumber(value, 0, UINT32_MAX, whole)) return fail(refused);
+            o.seed = static_cast<std::uint32_t>(whole);
+        } else if (flag == "--frames") {
+            if (!tf::ParseWholeNumber(value, 0, INT_MAX, whole)) return fail(refused);
+            o.frames = static_cast<int>(whole);
+        } else if (flag == "--attempts") {
+            if (!tf::ParseWholeNumber(value, 1, kMaxAttempts, whole)) return fail(refused);
+            o.attempts = static_cast<int>(whole);
+        } else if (flag == "--level") {
+            if (!tf::ParseWholeNumber(value, 1, Utils::ALL_LEVEL, whole)) return fail(refused);
+            o.level = static_cast<int>(whole);
+        } else if (flag == "--dt") {
+            double seconds = 0.0;
+            if (!tf::ParseDouble(value, seconds) || !(seconds >= kMinDt && seconds <= kMaxDt))
+                return fail(refused);
+            o.dt = static_cast<float>(seconds);
+        } else if (flag == "--bot") {
             o.bot = true;
-        } else if (a == "--play-on") {
+        } else if (flag == "--play-on") {
             o.playOn = true;
-        } else if (a == "--fail-ads") {
+        } else if (flag == "--fail-ads") {
             o.failAds = true;
-        } else if (a == "--test-build") {
+        } else if (flag == "--test-build") {
             o.testBuild = true;
-        } else if (a == "--verbose") {
+        } else if (flag == "--verbose") {
             o.verbose = true;
         } else {
-            return fail("unknown option '" + a + "'");
+            return fail("unknown option '" + flag + "'");
         }
     }
     if (o.playOn && (!o.bot || o.attempts == 0)) return fail("--play-on needs --bot and --attempts");

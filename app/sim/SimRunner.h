@@ -35,6 +35,8 @@ struct SimOptions {
     float attemptSeconds = 240.0f;
     /// Print every debug log line, not only warnings and errors.
     bool verbose = false;
+    /// The folder of the save data; empty for the user's data folder.
+    std::string dataDir;
     /// Where to write the JSON report, or empty.
     std::string reportPath;
     /// The game's data folder to play; empty to look for it beside the program and where it is

@@ -1,7 +1,6 @@
 // tilefall-sim: the headless runner. Starts the engine, loads the save data and plays the
 // Gameplay scene with a fixed frame time, rendering nothing: bot play, reports, benchmarks.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "SimFlags.h"
 #include "SimRunner.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/WriteFile.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
                 .c_str());
         return 2;
     }
-    const std::optional<std::filesystem::path> dataDir = tf::DataFolder::FromArgs(argc, argv);
+    const std::optional<std::filesystem::path> dataDir = tf::DataFolder::Resolve(
+        options->dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options->dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options->seed);
 
@@ -61,14 +62,11 @@ int main(int argc, char** argv) {
         if (!options->playOn && options->level < 1) options->level = Utils::pLevel();
         const SimReport report = RunAttempts(*options, &engineSeconds);
         std::fputs(ReportTable(report).c_str(), stdout);
-        if (!options->reportPath.empty()) {
-            std::ofstream out(options->reportPath);
-            out << ReportJson(report);
-            if (!out) {
-                std::fprintf(stderr, "tilefall-sim: could not write the report to %s\n",
-                             options->reportPath.c_str());
-                exitCode = 1;
-            }
+        std::string why;
+        if (!options->reportPath.empty() && !tf::WriteFile(options->reportPath, ReportJson(report), &why)) {
+            std::fprintf(stderr, "tilefall-sim: could not write the report to %s: %s\n",
+                         options->reportPath.c_str(), why.c_str());
+            exitCode = 1;
         }
     } else {
         const double seconds = RunFrames(*options, &engineSeconds);

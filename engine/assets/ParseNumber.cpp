@@ -1,6 +1,7 @@
 #include "engine/assets/ParseNumber.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +16,15 @@ bool ParseDouble(std::string_view text, double& out) {
     char* end = nullptr;
     const double value = std::strtod(copy.c_str(), &end);
     if (end != copy.c_str() + copy.size()) return false;
+    out = value;
+    return true;
+}
+
+bool ParseWholeNumber(std::string_view text, long long lo, long long hi, long long& out) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (text.empty() || failure != std::errc() || stop != end || value < lo || value > hi) return false;
     out = value;
     return true;
 }

@@ -9,4 +9,8 @@ namespace tf {
 /// anything else. (The browser build's standard library has no from_chars for doubles.)
 bool ParseDouble(std::string_view text, double& out);
 
+/// Reads `text` as a whole decimal number from `lo` to `hi`, all of it ("42", "-3"): no spaces,
+/// '+', exponent or fraction. False, with `out` untouched, for anything else or a number outside.
+bool ParseWholeNumber(std::string_view text, long long lo, long long hi, long long& out);
+
 }  // namespace tf

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,14 @@
 
 namespace tf {
 namespace {
+
+/// The farthest a window position goes from the window's corner, pixels: the largest window
+/// SDL opens, either side, so every position is a whole number of pixels an event can carry.
+constexpr double kMaxPosition = 16384.0;
+
+bool IsPosition(const std::string& text, double& out) {
+    return ParseDouble(text, out) && out >= -kMaxPosition && out <= kMaxPosition;
+}
 
 struct KeyName {
     const char* name;
@@ -91,7 +100,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         if (w.empty() || w[0][0] == '#') continue;
         Step step;
         step.line = number;
-        if (!ParseDouble(w[0], step.seconds) || step.seconds < 0.0)
+        if (!ParseDouble(w[0], step.seconds) || !std::isfinite(step.seconds) || step.seconds < 0.0)
             return fail("'" + w[0] + "' is not a time in seconds");
         if (w.size() < 2) return fail("an action is missing after the time");
         const std::string& action = w[1];
@@ -100,8 +109,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                           : action == "drag" ? Action::Drag
                                              : Action::Release;
             double x = 0, y = 0;
-            if (w.size() != 4 || !ParseDouble(w[2], x) || !ParseDouble(w[3], y))
-                return fail(action + " needs a window position X Y");
+            if (w.size() != 4 || !IsPosition(w[2], x) || !IsPosition(w[3], y))
+                return fail(action + " needs a window position X Y, each -16384 to 16384");
             step.position = {static_cast<float>(x), static_cast<float>(y)};
         } else if (action == "key" || action == "keydown" || action == "keyup") {
             step.action = action == "key"       ? Action::Key
@@ -122,6 +131,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        if (error) *error = "cannot read the script " + file.string() + ": it is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         if (error) *error = "cannot read the script " + file.string();

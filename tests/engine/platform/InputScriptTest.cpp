@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/platform/InputScript.h"
@@ -75,20 +76,46 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber) {
         {"-1 press 1 2\n", "script line 1: '-1' is not a time in seconds"},
         {"3\n", "script line 1: an action is missing after the time"},
         {"3 jump 1 2\n", "script line 1: unknown action 'jump' (press, drag, release, key, keydown, keyup)"},
-        {"3 press 1\n", "script line 1: press needs a window position X Y"},
-        {"3 drag 1 two\n", "script line 1: drag needs a window position X Y"},
+        {"3 press 1\n", "script line 1: press needs a window position X Y, each -16384 to 16384"},
+        {"3 drag 1 two\n", "script line 1: drag needs a window position X Y, each -16384 to 16384"},
         {"3 key\n", "script line 1: key needs one key name"},
         {"3 key q\n",
          "script line 1: unknown key 'q' (space, enter, escape, back, left, right, up, down, w, a, s, d)"},
+        {"nan press 1 2\n", "script line 1: 'nan' is not a time in seconds"},
+        {"inf key space\n", "script line 1: 'inf' is not a time in seconds"},
+        {"1e400 key space\n", "script line 1: '1e400' is not a time in seconds"},
+        {"1 press 1e300 5\n", "script line 1: press needs a window position X Y, each -16384 to 16384"},
+        {"1 drag 5 -inf\n", "script line 1: drag needs a window position X Y, each -16384 to 16384"},
+        {"1 release nan 5\n", "script line 1: release needs a window position X Y, each -16384 to 16384"},
+        {"1 press 16385 5\n", "script line 1: press needs a window position X Y, each -16384 to 16384"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(tf::InputScript::Parse(c.text, &error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+    // The far corners of the largest window are still positions.
     std::string error;
-    EXPECT_FALSE(tf::InputScript::Load("/nonexistent/run.script", &error));
-    EXPECT_EQ(error, "cannot read the script /nonexistent/run.script");
+    const auto corners = tf::InputScript::Parse("0 press -16384 16384\n1e9 release 16384 -16384\n", &error);
+    ASSERT_TRUE(corners) << error;
+    EXPECT_EQ(corners->steps()[1].position, glm::vec2(16384.0f, -16384.0f));
+}
+
+TEST(InputScript, OnlyAReadableFileIsLoaded) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    struct Case {
+        std::filesystem::path file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/nonexistent/run.script", "cannot read the script /nonexistent/run.script"},
+        {folder, "cannot read the script " + folder.string() + ": it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(tf::InputScript::Load(c.file, &error)) << c.file;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 }  // namespace
