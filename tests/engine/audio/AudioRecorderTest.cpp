@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 
+#include "TestFolder.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Scene.h"
@@ -49,15 +51,7 @@ std::vector<float> Samples(const std::vector<char>& b) {
 
 class AudioRecorderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tilefall-recorder-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        AudioSystem::SetDeviceFactory({});
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    void TearDown() override { AudioSystem::SetDeviceFactory({}); }
 
     // A scripted run of a scene: nothing for two ticks (the loading screen has no sound), then a
     // scene whose music is a steady 0.25 and whose effect source plays a 0.4 blip on tick 4.
@@ -92,7 +86,8 @@ class AudioRecorderTest : public ::testing::Test {
         return file;
     }
 
-    fs::path dir;
+    TestFolder folder{"recorder"};
+    const fs::path dir = folder.path();
 };
 }  // namespace
 

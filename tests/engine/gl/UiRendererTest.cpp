@@ -1,6 +1,7 @@
 #include "engine/render/gl/UiRenderer.h"
 
 #include <gtest/gtest.h>
+#include "TestFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ class UiRendererTest : public ::testing::Test {
         gl.Clear();
         ui.Draw(scene, {kW, kH});
         auto pixels = gl.Read();
-        if (png) tf::WritePng(png, pixels, kW, kH);
+        if (png) tf::WritePng((TestPictureFolder() / png).string(), pixels, kW, kH);
         return pixels;
     }
     // Pixels whose alpha passes `minAlpha`, inside and outside a box given in framebuffer pixels
@@ -287,7 +288,7 @@ TEST_F(UiRendererTest, TextDrawsInsideItsRectangleAndNowhereElse) {
     for (const Case& c : cases) {
         scene.DestroyImmediate(scene.FindObject("Label"));
         Label(c.text, c.font, 120.0f, c.outline, {720, 240}, {540, 1200}).alignment = c.alignment;
-        auto px = Render(("/tmp/uigl-text-" + std::to_string(&c - cases) + ".png").c_str());
+        auto px = Render(("uigl-text-" + std::to_string(&c - cases) + ".png").c_str());
         auto [in, out] = Covered(px, 45, 150, 225, 210, 1);
         EXPECT_GT(in, 600) << c.text;
         EXPECT_EQ(out, 0) << c.text;
@@ -296,7 +297,7 @@ TEST_F(UiRendererTest, TextDrawsInsideItsRectangleAndNowhereElse) {
 
 TEST_F(UiRendererTest, TextOutlinesAreDarkAndEmojiInTextAreColoured) {
     Label("🍎 AB", "headline", 200.0f, 16.0f, {1000, 400});
-    auto px = Render("/tmp/uigl-outline.png");
+    auto px = Render("uigl-outline.png");
     int white = 0, navy = 0, red = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestFolder.h"
 
 #include <functional>
 #include <memory>
@@ -93,7 +94,7 @@ class WorldRendererTest : public ::testing::Test {
         return n;
     }
     void Save(const std::string& file) {
-        tf::WritePng("/tmp/" + file, context_->TopRowFirst(), kSize, kSize);
+        tf::WritePng((TestPictureFolder() / file).string(), context_->TopRowFirst(), kSize, kSize);
     }
 
     static WorldGlContext* context_;

@@ -424,41 +424,47 @@ TEST_F(PhysicsWorldTest, SceneMayEndWithEverythingStillSimulated) {
 }
 
 namespace {
-std::vector<glm::vec3> RunPile(unsigned seed) {
+/// Every body of a falling pile after every frame: position, rotation, linear and angular velocity.
+std::vector<glm::vec4> RunPile(unsigned seed) {
     Random::InitState(seed);
     Scene scene;
     GameObject& floor = scene.CreateObject("floor");
     floor.transform().SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
     floor.AddComponent<BoxCollider>(glm::vec3(20.0f, 1.0f, 20.0f));
-    std::vector<GameObject*> bodies;
+    std::vector<RigidBody*> bodies;
     for (int i = 0; i < 12; ++i) {
         GameObject& o = scene.CreateObject("piece");
         o.transform().SetPosition(
             glm::vec3(Random::Range(-1.0f, 1.0f), 1.0f + i * 0.8f, Random::Range(-1.0f, 1.0f)));
         o.transform().SetEulerAngles(glm::vec3(0.0f, Random::Range(0.0f, 90.0f), 0.0f));
-        o.AddComponent<RigidBody>(Random::Range(0.5f, 2.0f));
+        bodies.push_back(&o.AddComponent<RigidBody>(Random::Range(0.5f, 2.0f)));
         if (i % 2)
             o.AddComponent<BoxCollider>(glm::vec3(0.6f));
         else
             o.AddComponent<CapsuleCollider>(0.25f, 1.0f, i % 3);
-        bodies.push_back(&o);
     }
-    for (int i = 0; i < 120; ++i)
+    std::vector<glm::vec4> out;
+    for (int i = 0; i < 120; ++i) {
         scene.Frame(kFrame);
-    std::vector<glm::vec3> out;
-    for (GameObject* o : bodies) {
-        out.push_back(o->transform().position());
-        out.push_back(o->transform().eulerAngles());
+        for (const RigidBody* body : bodies) {
+            const glm::quat q = body->rotation();
+            out.emplace_back(body->position(), 0.0f);
+            out.emplace_back(q.x, q.y, q.z, q.w);
+            out.emplace_back(body->velocity(), 0.0f);
+            out.emplace_back(body->angularVelocity(), 0.0f);
+        }
     }
     return out;
 }
 }  // namespace
 
-TEST(PhysicsDeterminism, SameInputsGiveIdenticalPoses) {
-    const std::vector<glm::vec3> first = RunPile(7);
-    const std::vector<glm::vec3> second = RunPile(7);
+TEST(PhysicsDeterminism, SameInputsGiveIdenticalPosesAndSpeedsEveryFrame) {
+    const std::vector<glm::vec4> first = RunPile(7);
+    const std::vector<glm::vec4> second = RunPile(7);
     ASSERT_EQ(first.size(), second.size());
+    // Four values a body, twelve bodies a frame; the first that differs is the one reported.
     for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(first[i], second[i]) << "value " << i;
+        ASSERT_EQ(first[i], second[i]) << "frame " << i / 48 + 1 << ", body " << i / 4 % 12 << ", value "
+                                       << i % 4 << " (position, rotation, velocity, angular velocity)";
     EXPECT_NE(first, RunPile(8)) << "the seed matters, so the comparison means something";
 }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestFolder.h"
+
 #include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
@@ -27,16 +29,10 @@ namespace {
 // Every test picks its driver through the environment, as a player's machine would.
 class SdlAudioDeviceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tilefall-audio-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
     void TearDown() override {
         SetSdlAudioPaused(false);
         AudioSystem::SetDeviceFactory({});
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
     static void UseDriver(const char* driver) { ::setenv("SDL_AUDIODRIVER", driver, 1); }
     // The disk driver writes the raw opened stream; a 1 ms pause between buffers runs it faster
@@ -72,7 +68,8 @@ class SdlAudioDeviceTest : public ::testing::Test {
         return AudioClip::FromSamples("ramp", samples);
     }
 
-    fs::path dir;
+    TestFolder folder{"audio"};
+    const fs::path dir = folder.path();
 };
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -26,26 +27,6 @@
 namespace board_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-/// A folder of its own under the system's temporary folder, removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tilefall-board-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 /// A tile as the scene's template would make it: the block, a picture surface and a hint marker.
 inline tf::Template TileTemplate(float speedMove = 6.0f) {
@@ -124,7 +105,7 @@ class BoardTest : public ::testing::Test {
     }
     bool TargetSurfaceShown() const { return frame->targetEmoji->gameObject().activeSelf(); }
 
-    TempFolder prefs_;
+    TestFolder prefs_{"board"};
     /// Keeps the board's many round lines out of the test output.
     tf::LogCapture quiet_;
     std::unique_ptr<tf::Scene> scene;

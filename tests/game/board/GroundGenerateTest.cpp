@@ -244,6 +244,36 @@ TEST_F(BoardTest, CorrectionRepaintsSurplusTargetsOrPaintsTheFirstPickedTiles) {
     }
 }
 
+TEST_F(BoardTest, ARepaintedSurplusTileNeverShowsTheTarget) {
+    // Every tile shown and one target wanted: most draws show the target more than once, and every
+    // surplus tile is repainted, whichever picture is the target and however few pictures there are.
+    Build(9);
+    for (int pictures : {2, 3, 4, 5, 6, 8}) {
+        SCOPED_TRACE(std::to_string(pictures) + " pictures");
+        ground->listTextures = board_test::Pictures(pictures);
+        std::set<int> targets;
+        int repainted = 0;
+        std::vector<std::string> wrong;
+        for (uint32_t seed = 1; seed <= 200; ++seed) {
+            ground->soOHienThi = 16;
+            ground->soODung = 1;
+            const Draws d = Replay(seed, 16, 16, pictures);
+            tf::Random::InitState(seed);
+            ground->SetTextures();
+            ASSERT_EQ(ground->idTarget, d.target) << "seed " << seed;
+            const Census got = Count(*ground);
+            if (got.shown != 16 || got.target != 1 || got.badPicture != 0)
+                wrong.push_back("seed " + std::to_string(seed) + ": " + std::to_string(got.target) +
+                                " targets of " + std::to_string(got.shown) + " shown");
+            targets.insert(d.target);
+            repainted += std::max(d.hits() - 1, 0);
+        }
+        EXPECT_THAT(wrong, testing::IsEmpty());
+        EXPECT_EQ(static_cast<int>(targets.size()), pictures) << "every picture was the target";
+        EXPECT_GT(repainted, 200);
+    }
+}
+
 TEST_F(BoardTest, WithMoreTargetsThanShownTilesEveryShownTileShowsTheTarget) {
     Build(30);  // a 5 x 5 board keeps its numbers in every round
     for (uint32_t seed = 1; seed <= 20; ++seed) {

@@ -12,8 +12,6 @@
 #include "engine/log/Log.h"
 #include "game/persistence/Utils.h"
 
-using board_test::TempFolder;
-
 namespace {
 
 std::string Show(const LevelData& d) {
@@ -33,7 +31,7 @@ class LevelFiles : public ::testing::Test {
         std::filesystem::create_directories(root_.path() / "Level");
         std::ofstream(root_.path() / "Level" / ("Level_" + std::to_string(level) + ".json")) << text;
     }
-    TempFolder root_;
+    TestFolder root_{"levels"};
 };
 
 }  // namespace
@@ -227,7 +225,7 @@ TEST_F(LevelFiles, EveryFieldOutsideItsRangeIsClampedOrTheFileRefusedWithOneLogL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder root;
+        TestFolder root("levels");
         std::filesystem::create_directories(root.path() / "Level");
         for (const auto& [n, text] : c.files)
             std::ofstream(root.path() / "Level" / ("Level_" + std::to_string(n) + ".json")) << text;

@@ -35,6 +35,16 @@ TEST(Singleton, KeepsTheFirstOfTwoAndAnyDestructionEmptiesTheCache) {
     scene.Destroy(&first.gameObject());
     scene.Frame(1.0f / 60.0f);
     EXPECT_EQ(Board::Instance(), &third);
+
+    // The cached board going inactive keeps it cached while it lives; destroying any other board
+    // empties the cache, and the search then passes over the inactive one.
+    Board& spare = scene.CreateObject("spare").AddComponent<Board>();
+    Board& doomed = scene.CreateObject("doomed").AddComponent<Board>();
+    third.gameObject().SetActive(false);
+    EXPECT_EQ(Board::Instance(), &third);
+    scene.Destroy(&doomed.gameObject());
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Board::Instance(), &spare) << "destroying another board emptied the cache";
 }
 
 TEST(Singleton, AnInactiveObjectIsNotFoundUntilItIsActiveAndLookedUpAgain) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "TestFolder.h"
 #include "engine/assets/Resources.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Scene.h"
@@ -23,10 +24,8 @@
 class FreshGameplay {
   public:
     FreshGameplay(const std::string& tag, std::uint32_t seed, glm::ivec2 screen, int level = 0)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("tilefall-" + tag + "-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(folder_);
-        tf::PreferenceStore::Open(folder_);
+        : folder_(tag) {
+        tf::PreferenceStore::Open(folder_.path());
         Utils::ResetToDefaults();
         Utils::LoadData();
         if (level > 0) Utils::set_pLevel(level);
@@ -43,8 +42,6 @@ class FreshGameplay {
         GameMaster::OnNotifyEnemyMove.Clear();
         tf::PreferenceStore::Close();
         Utils::ResetToDefaults();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
     FreshGameplay(const FreshGameplay&) = delete;
     FreshGameplay& operator=(const FreshGameplay&) = delete;
@@ -52,5 +49,5 @@ class FreshGameplay {
     std::unique_ptr<tf::Scene> scene;
 
   private:
-    std::filesystem::path folder_;
+    TestFolder folder_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FreshGameplay.h"
+#include "TestFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +85,7 @@ class ReadableScreens : public ::testing::Test {
         renderer->ui().Draw(scene, {kW, kH});
         gl.Read();
         std::vector<unsigned char> px = gl.TopRowFirst();
-        tf::WritePng("/tmp/tilefall-readable-" + name + ".png", px, kW, kH);
+        tf::WritePng((TestPictureFolder() / ("readable-" + name + ".png")).string(), px, kW, kH);
         return px;
     }
     // The whole frame as the window shows it, top row first.
@@ -93,7 +94,7 @@ class ReadableScreens : public ::testing::Test {
         std::vector<unsigned char> px;
         int w = 0, h = 0;
         EXPECT_TRUE(renderer->ReadPixels(px, w, h));
-        tf::WritePng("/tmp/tilefall-readable-" + name + ".png", px, kW, kH);
+        tf::WritePng((TestPictureFolder() / ("readable-" + name + ".png")).string(), px, kW, kH);
         return px;
     }
 

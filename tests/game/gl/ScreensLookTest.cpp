@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FreshGameplay.h"
+#include "TestFolder.h"
 
 #include <string>
 
@@ -52,7 +53,7 @@ class ScreensLook : public ::testing::Test {
         gl.Clear(0.45f, 0.72f, 0.95f, 1.0f);
         ui.Draw(*scene, {kW, kH});
         auto px = gl.Read();
-        tf::WritePng("/tmp/tilefall-ui-" + name + ".png", px, kW, kH);
+        tf::WritePng((TestPictureFolder() / ("ui-" + name + ".png")).string(), px, kW, kH);
         return px;
     }
     // Pixels of the given colour class in a box (x0, y0 top-left, exclusive x1, y1).

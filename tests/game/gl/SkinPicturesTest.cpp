@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestFolder.h"
 
 #include <algorithm>
 #include <memory>
@@ -85,10 +86,9 @@ class SkinPicturesTest : public ::testing::Test {
         EXPECT_TRUE(pictures_->Make(name, w, h, rgba)) << name;
         EXPECT_EQ(w, expectedSize) << name;
         EXPECT_EQ(h, expectedSize) << name;
-        // Kept in /tmp to look at.
         std::string file = name;
         std::replace(file.begin(), file.end(), ':', '-');
-        tf::WritePng("/tmp/tilefall-" + file + ".png", rgba, w, h);
+        tf::WritePng((TestPictureFolder() / (file + ".png")).string(), rgba, w, h);
         return rgba;
     }
 

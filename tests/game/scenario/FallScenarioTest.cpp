@@ -14,7 +14,7 @@ class FallScenario : public ScenarioTest {
     bool LoseShown() const { return Shown(refs.ui->LosePanel); }
     bool WinShown() const { return Shown(refs.ui->WinPanel); }
 
-    /// Taps to play on level 2 and waits for the round's target to be revealed.
+    /// Taps to play and waits for the round's target to be revealed.
     void PlayToTheReveal() {
         Press();
         HoldStill();
@@ -177,4 +177,45 @@ TEST_F(FallScenario, RetryAfterALossSetsTheLevelUpAgainAndDropsPendingScreens) {
     EXPECT_FALSE(log.Contains("WIN"));
     EXPECT_FALSE(player->dead());
     EXPECT_NEAR(player->transform().position().y, Ground().startY + 0.4f, 0.2f) << "standing on the board";
+}
+
+TEST_F(FallScenario, AFallBeforeTheTapLosesNothing) {
+    Launch(2, 7);
+    MasterAdsController::countGame = 2;
+    RunFor(1.5f);
+    ASSERT_EQ(Game().state, GameState::WAIT);
+    // Before the tap the joystick cannot move the player, so it is put under the board to drop.
+    const glm::vec3 spawn = Player().spawnPosition();
+    Player().rb->SetPosition({spawn.x, Ground().startY - 7.0f, spawn.z});
+    ASSERT_TRUE(RunUntil([&] { return Player().dead(); }, 3.0f));
+    EXPECT_TRUE(Player().ragdoll->activeSelf());
+    RunFor(2.0f);
+    EXPECT_EQ(Game().state, GameState::WAIT);
+    EXPECT_FALSE(log.Contains("LOSE"));
+    EXPECT_FALSE(LoseShown());
+    EXPECT_EQ(network->interstitialsShown(), 0);
+}
+
+TEST_F(FallScenario, ARetryCountsItsRoundsFromTheFirstAgain) {
+    // A 4 x 4 board, where the second round already shows fewer pictures than the first.
+    Launch(9, 7);
+    PlayToTheReveal();
+    ASSERT_EQ(GameManager::countingTurn, 1);
+    const int shownInTheFirstRound = TilesShowingPictures();
+    CubeObject* wrong = Nearest(WrongTiles(), Player().transform().position());
+    ASSERT_NE(wrong, nullptr);
+    ASSERT_TRUE(ReachTile(*wrong));
+    ASSERT_TRUE(RunUntil([&] { return LoseShown(); }, 12.0f));
+    Release();
+    tf::Transform* retry = refs.ui->LosePanel->transform().Find("Retry");
+    ASSERT_NE(retry, nullptr);
+    Click(ScreenCentre(retry->gameObject()));
+    Frame();
+    ASSERT_EQ(Game().state, GameState::WAIT);
+    RunFor(1.5f);
+
+    // The retry's first round is a first round again: counted as one, with as many pictures shown.
+    PlayToTheReveal();
+    EXPECT_EQ(GameManager::countingTurn, 1);
+    EXPECT_EQ(TilesShowingPictures(), shownInTheFirstRound);
 }

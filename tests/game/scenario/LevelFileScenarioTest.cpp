@@ -1,7 +1,9 @@
 // A level file changed by hand: whatever it says, the level is set up in good time and can be won.
 #include <fstream>
+#include <memory>
 
 #include "ScenarioFixture.h"
+#include "TestFolder.h"
 
 using namespace scenario;
 
@@ -10,18 +12,17 @@ class LevelFileScenario : public ScenarioTest {
   protected:
     void TearDown() override {
         ScenarioTest::TearDown();
-        std::error_code ec;
-        if (!data_.empty()) std::filesystem::remove_all(data_, ec);
+        data_.reset();
     }
-    /// Launches level 2 from a copy of the game's data whose Level_2.json holds `levelFile`.
+    /// Launches level 2 from a copy of the game's data whose Level_2.json holds `levelFile`; the
+    /// copy of the launch before, if any, goes with its run.
     void LaunchLevel2(const std::string& levelFile) {
-        static int counter = 0;
-        data_ = std::filesystem::temp_directory_path() /
-                ("tilefall-level-file-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(data_);
-        std::filesystem::copy(TILEFALL_SOURCE_DIR "/data", data_, std::filesystem::copy_options::recursive);
-        std::ofstream(data_ / "Level" / "Level_2.json") << levelFile;
-        Launch(2, 7, [this] { tf::Resources::SetRoot(data_); });
+        Shutdown();
+        data_ = std::make_unique<TestFolder>("level-file");
+        const std::filesystem::path root = data_->path();
+        std::filesystem::copy(TILEFALL_SOURCE_DIR "/data", root, std::filesystem::copy_options::recursive);
+        std::ofstream(root / "Level" / "Level_2.json") << levelFile;
+        Launch(2, 7, [root] { tf::Resources::SetRoot(root); });
     }
     /// Puts the rival into the death zone below the board, under where it is. A move, not a
     /// placement: the walk it asked for in its last update would take it back onto the board.
@@ -31,7 +32,7 @@ class LevelFileScenario : public ScenarioTest {
     }
 
   private:
-    std::filesystem::path data_;
+    std::unique_ptr<TestFolder> data_;
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The tutorial level: no rounds, the level is won by touching the target tile after the tap.
 #include "ScenarioFixture.h"
 #include "engine/physics/Collider.h"
+#include "game/screens/UiController.h"
 
 using namespace scenario;
 
@@ -110,4 +111,30 @@ TEST_F(TutorialScenario, LandingOnTheTargetTileBeforeTheTapDoesNotWin) {
     if (Game().state != GameState::WIN) Frame();
     EXPECT_EQ(Game().state, GameState::WIN);
     EXPECT_TRUE(log.Contains("Win luonnn level 1"));
+}
+
+TEST_F(TutorialScenario, ATouchOfTheTargetTileAfterTheWinWinsNothingMore) {
+    Launch(1, 7);
+    Press();
+    HoldStill();
+    Frame();
+    ASSERT_EQ(TargetTiles().size(), 1u);
+    CubeObject& target = *TargetTiles()[0];
+    WatchTouches(target);
+    SteerOnto(target);
+    ASSERT_TRUE(RunUntil([&] { return Game().state == GameState::WIN; }, 5.0f));
+    ASSERT_EQ(log.Count("WIN"), 1);
+
+    // The player bounces on the winning tile: it lands on it again, and its touch asks for a win
+    // once more; the level is already won, so nothing is played, sunk or scheduled a second time.
+    const int before = touches;
+    const int asked = log.Count("Win luonnn level 1");
+    Player().rb->SetPosition(target.transform().position() + glm::vec3(0.0f, 2.0f, 0.0f));
+    ASSERT_TRUE(RunUntil([&] { return touches > before; }, 3.0f));
+    Frame();
+    ASSERT_GT(log.Count("Win luonnn level 1"), asked) << "the new touch asked for a win";
+    RunFor(3.5f);
+    EXPECT_EQ(log.Count("WIN"), 1);
+    EXPECT_EQ(Game().state, GameState::WIN);
+    EXPECT_TRUE(refs.ui->WinPanel->activeInHierarchy());
 }

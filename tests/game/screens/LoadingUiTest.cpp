@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestFolder.h"
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -123,11 +124,8 @@ TEST(LoadingUiAlone, WithoutASceneManagerLogsAnErrorAndStaysPut) {
 
 // The real game scene behind the real loading screen, as the program starts them.
 TEST(LoadingUiGame, BringsInTheRealGameplaySceneAndDropsTheLoadingScreen) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tilefall-loading-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    tf::PreferenceStore::Open(folder);
+    const TestFolder folder("loading");
+    tf::PreferenceStore::Open(folder.path());
     Utils::ResetToDefaults();
     Utils::LoadData();
     tf::Resources::SetRoot(TILEFALL_SOURCE_DIR "/data");
@@ -161,8 +159,6 @@ TEST(LoadingUiGame, BringsInTheRealGameplaySceneAndDropsTheLoadingScreen) {
     GameMaster::OnNotifyEnemyMove.Clear();
     tf::PreferenceStore::Close();
     Utils::ResetToDefaults();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace
