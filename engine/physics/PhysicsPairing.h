@@ -12,9 +12,13 @@ enum class Motion { Static, Kinematic, Dynamic };
 
 /// One collision object as the pairing rule sees it.
 struct PairSide {
-    const void* body = nullptr;  // the body this object is or rides on; none for a static collider
+    /// The body this object is or rides on; null for a static collider.
+    const void* body = nullptr;
+    /// How that body moves: static (no body), kinematic or dynamic.
     Motion motion = Motion::Static;
+    /// The object's physics layer.
     int layer = 0;
+    /// Whether the object is a trigger.
     bool trigger = false;
 };
 

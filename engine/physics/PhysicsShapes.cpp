@@ -9,10 +9,10 @@ namespace tf {
 namespace physics_detail {
 namespace {
 
-constexpr float kMinExtent = 0.005f;  // world units; smaller shapes are not simulated well
+constexpr float kMinExtent = 0.005f;  // metres; smaller shapes are not simulated well
 // Bullet rounds a box's edges by its collision margin; this thin a margin keeps them sharp, so what
 // rests on a box is held right up to its edge and not a few centimetres short of it.
-constexpr float kBoxMargin = 0.002f;  // world units
+constexpr float kBoxMargin = 0.002f;  // metres
 
 std::unique_ptr<btCollisionShape> BoxShape(const Collider::Shape& s, const glm::vec3& scale, float& volume) {
     const glm::vec3 half = glm::max(glm::abs(s.size) * scale * 0.5f, glm::vec3(kMinExtent));

@@ -70,8 +70,8 @@ glm::vec3 PhysicsWorld::gravity() const {
     return ToGlm(impl_->world.getGravity());
 }
 
-void PhysicsWorld::SetGravity(const glm::vec3& unitsPerSecondSquared) {
-    impl_->world.setGravity(ToBt(unitsPerSecondSquared));
+void PhysicsWorld::SetGravity(const glm::vec3& metresPerSecondSquared) {
+    impl_->world.setGravity(ToBt(metresPerSecondSquared));
     for (auto& b : impl_->bodies) {
         impl_->ApplySettings(*b);
         if (b->component->useGravity()) b->body->activate(true);

@@ -142,7 +142,7 @@ inline Proxy* ProxyOf(const btCollisionObject* o) {
 /// The collider a contact point or ray hit on `p` belongs to; `childIndex` picks a compound child.
 ColliderRecord* ColliderAt(const Proxy& p, int childIndex);
 
-/// The shape of a collider at its object's scale; `volume` gets its volume in cubic world units.
+/// The shape of a collider at its object's scale; `volume` gets its volume in cubic metres.
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, float& volume);
 
 /// Decides, as Bullet's broadphase finds two objects overlapping, whether they pair at all.
