@@ -6,6 +6,16 @@
 
 namespace tf {
 
+PhysicsWorld::Impl::Impl(const PhysicsLayers& layers) : layers(layers), filter(layers) {
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Bodies placed into others (MovePosition, teleports) are pushed out within a few steps
+    // instead of sinking in by a fifth of their size, and by split impulses, which add no
+    // velocity, so nothing bounces off the push.
+    world.getSolverInfo().m_erp2 = 0.8f;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+}
+
 PhysicsWorld::Impl::~Impl() {
     // Components may outlive the world (either destruction order is allowed): cut them loose.
     for (auto& j : joints) {

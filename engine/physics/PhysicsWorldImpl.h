@@ -217,15 +217,7 @@ struct FreshPair {
 using namespace physics_detail;
 
 struct PhysicsWorld::Impl {
-    explicit Impl(const PhysicsLayers& layers) : layers(layers), filter(layers) {
-        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-        world.getPairCache()->setOverlapFilterCallback(&filter);
-        // Bodies placed into others (MovePosition, teleports) are pushed out within a few steps
-        // instead of sinking in by a fifth of their size, and by split impulses, which add no
-        // velocity, so nothing bounces off the push.
-        world.getSolverInfo().m_erp2 = 0.8f;
-        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
-    }
+    explicit Impl(const PhysicsLayers& layers);
     ~Impl();
 
     const PhysicsLayers& layers;
@@ -249,34 +241,46 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> touching;     // solid pairs in contact after the last step
     std::vector<PairKey> overlapping;  // trigger pairs overlapping after the last step
 
+    // Keeping the world in line with the scene before a step or a ray cast (PhysicsWorld.cpp).
     void Sync();
     void SyncLayers();
+
+    // Colliders (PhysicsColliders.cpp) and their shapes (PhysicsShapes.cpp).
     void SyncColliders();
-    void SyncJoints();
     void BuildShape(ColliderRecord& c);
     void Attach(ColliderRecord& c, Place place, BodyRecord* owner);
     void Detach(ColliderRecord& c);
+    void AddObject(ColliderRecord& c);
+    void RemoveObject(ColliderRecord& c);
+    void ReAddObject(ColliderRecord& c);
+
+    // Bodies (PhysicsBodies.cpp).
     void RebuildBody(BodyRecord& b);
     void ConfigureMotion(BodyRecord& b);
     void ApplySettings(BodyRecord& b);
     void ReAddBody(BodyRecord& b);
-    void ReAddObject(ColliderRecord& c);
-    void AddObject(ColliderRecord& c);
-    void RemoveObject(ColliderRecord& c);
+
+    // Pairs (PhysicsPairs.cpp).
     /// Wakes the bodies near `o`; activate() without force leaves static and kinematic ones alone.
     void WakeNeighbours(const btCollisionObject* o);
+
+    // Joints (PhysicsJoints.cpp).
+    void SyncJoints();
     void DropJointsOf(const BodyRecord* b);
     void DestroyConstraint(JointRecord& j);
     void CreateConstraint(JointRecord& j, BodyRecord* a, BodyRecord* b);
     /// Fixes the joint's frame from the objects' poses now.
     void FixFrames(Joint& joint);
 
+    // Either side of Bullet's step (PhysicsStep.cpp).
     void Prepare();
     void Snapshot(float dt);
     void WriteBack();
+
+    // Contact reports (PhysicsContacts.cpp).
     void CollectReports(std::vector<Report>& out);
-    /// Lists the pairs in contact (or overlap) after the step in `touching` and `overlapping`,
-    /// and in `fresh` those that were not before it, once per point.
+    /// Lists the pairs in contact (or overlap) after the step in `touching` and `overlapping`, and
+    /// in `fresh`, once a pair, those that were not before it.
     void FindContacts(std::vector<FreshPair>& fresh);
     static void ReportPairs(const std::vector<FreshPair>& fresh, std::vector<Report>& out);
     static void Deliver(std::vector<Report>& reports);
