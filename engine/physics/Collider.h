@@ -18,27 +18,32 @@ struct ColliderRecord;
 /// simulation. The object's scale is read when the collider joins the world or its shape changes.
 class Collider : public Component {
   public:
-    /// The geometry to build, in the object's local units (before its scale).
+    /// The geometry to build, metres in the object's local space (before its scale).
     struct Shape {
+        /// The three shapes a collider can be.
         enum class Kind { Box, Sphere, Capsule };
+        /// Which of them this is.
         Kind kind = Kind::Box;
-        /// Box edge lengths.
+        /// Box edge lengths, metres.
         glm::vec3 size{1.0f};
-        /// Sphere or capsule radius.
+        /// Sphere or capsule radius, metres.
         float radius = 0.5f;
-        /// Capsule length including both caps.
+        /// Capsule length including both caps, metres.
         float height = 2.0f;
         /// Capsule axis: 0 = x, 1 = y, 2 = z.
         int direction = 1;
     };
 
+    /// Leaves the world, if it is in one.
     ~Collider() override;
 
     /// A trigger reports overlaps through OnTriggerEnter and pushes nothing.
     bool isTrigger() const { return isTrigger_; }
+    /// Makes the collider a trigger or a solid again; takes effect at the next step.
     void SetTrigger(bool trigger);
-    /// Centre of the shape in the object's local space, local units.
+    /// Centre of the shape in the object's local space, metres before the object's scale.
     const glm::vec3& center() const { return center_; }
+    /// Moves the shape's centre, metres; takes effect at the next step.
     void SetCenter(const glm::vec3& center);
     /// The body this collider moves with (the nearest RigidBody on its object or above), or null.
     RigidBody* attachedRigidbody() const;

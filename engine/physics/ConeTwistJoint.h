@@ -8,10 +8,12 @@ namespace tf {
 /// (a shoulder, a hip, the neck).
 class ConeTwistJoint : public Joint {
   public:
+    /// A cone of 45 degrees each way with a twist of 30 either way.
     ConeTwistJoint() = default;
 
     /// Second axis, local to this object, at right angles to `axis`: swing1 turns about it.
     const glm::vec3& swingAxis() const { return swingAxis_; }
+    /// Turns the second axis, and fixes the frame afresh from the two poses.
     void SetSwingAxis(const glm::vec3& axis);
     /// Largest swing about swingAxis, degrees (0..180).
     float swing1Limit() const { return swing1_; }

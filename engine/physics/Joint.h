@@ -20,16 +20,20 @@ struct JointRecord;
 /// relative pose however the bones stand when the joint comes back.
 class Joint : public Component {
   public:
+    /// Leaves the world, if it is in one.
     ~Joint() override;
 
     /// The other body; null ties this body to a fixed point in the world.
     RigidBody* connectedBody() const;
+    /// Ties the joint to `body` (null: to the world), and fixes the frame afresh from the two poses.
     void SetConnectedBody(RigidBody* body);
-    /// Pivot, local to this object, local units.
+    /// Pivot, local to this object, metres before its scale.
     const glm::vec3& anchor() const { return anchor_; }
+    /// Moves the pivot, metres, and fixes the frame afresh from the two poses.
     void SetAnchor(const glm::vec3& anchor);
     /// Main axis, local to this object: the hinge axis, or the twist axis of a cone twist.
     const glm::vec3& axis() const { return axis_; }
+    /// Turns the main axis (any length; zero counts as x), and fixes the frame afresh from the two poses.
     void SetAxis(const glm::vec3& axis);
     /// True while the joint acts in the simulation.
     bool isConnected() const;

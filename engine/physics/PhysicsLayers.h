@@ -14,6 +14,7 @@ class PhysicsLayers {
     /// Number of layers, indices 0..kCount-1.
     static constexpr int kCount = 32;
 
+    /// Layer 0 named "Default", every pair of layers colliding.
     PhysicsLayers();
 
     /// Names a layer; an empty name unnames it. Index 0 is "Default".

@@ -27,6 +27,7 @@ class Joint;
 /// are collected first and then delivered to every live component of the objects concerned:
 /// each side's collider object and, if different, its body's object. A callback may destroy,
 /// deactivate or change anything; reports to objects that died or went inactive are dropped.
+/// Lengths are metres (one world unit), times seconds, masses kilograms.
 class PhysicsWorld : public SceneSystem {
   public:
     /// Every layer, for ray casts.
@@ -34,20 +35,22 @@ class PhysicsWorld : public SceneSystem {
 
     /// Made by `Scene::System`; one per scene.
     explicit PhysicsWorld(Scene& scene);
+    /// Cuts loose the bodies, colliders and joints still in it; they may outlive the world.
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// Gravity, world units per second squared; (0, -9.81, 0) unless changed.
+    /// Gravity, metres per second squared; (0, -9.81, 0) unless changed.
     glm::vec3 gravity() const;
-    void SetGravity(const glm::vec3& unitsPerSecondSquared);
+    /// Sets gravity, metres per second squared, and wakes the bodies it acts on.
+    void SetGravity(const glm::vec3& metresPerSecondSquared);
 
     /// The named layers and collision matrix of this world. Changes take effect at the next step.
     PhysicsLayers& layers() { return layers_; }
     const PhysicsLayers& layers() const { return layers_; }
 
     /// The nearest solid (non-trigger) collider on a layer of `layerMask` along the ray from
-    /// `origin` in `direction`, within `maxDistance` world units; fills `hit` and returns true.
+    /// `origin` in `direction` (any length), within `maxDistance` metres; fills `hit` and returns true.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                  RaycastHit& hit);
     /// Raycast on every layer.
@@ -58,6 +61,7 @@ class PhysicsWorld : public SceneSystem {
     /// Rigid bodies in the simulation.
     int bodyCount() const;
 
+    /// One step of exactly `fixedDeltaTime` seconds, as described above; none when it is not above 0.
     void OnFixedStep(float fixedDeltaTime) override;
 
   private:

@@ -13,11 +13,11 @@ struct RaycastHit {
     Collider* collider = nullptr;
     /// Its rigid body, or null when it is static.
     RigidBody* rigidbody = nullptr;
-    /// Hit point, world space.
+    /// Hit point, world space, metres.
     glm::vec3 point{0.0f};
     /// Unit surface normal at the hit, world space.
     glm::vec3 normal{0.0f};
-    /// Distance from the ray's origin, world units.
+    /// Distance from the ray's origin, metres.
     float distance = 0.0f;
 };
 

@@ -71,11 +71,11 @@ glm::vec3 RigidBody::velocity() const {
     return record_ ? world_->BodyVelocity(*this, false) : pendingVelocity_;
 }
 
-void RigidBody::SetVelocity(const glm::vec3& unitsPerSecond) {
+void RigidBody::SetVelocity(const glm::vec3& metresPerSecond) {
     if (record_)
-        world_->SetBodyVelocity(*this, unitsPerSecond, false);
+        world_->SetBodyVelocity(*this, metresPerSecond, false);
     else if (!isKinematic_)
-        pendingVelocity_ = unitsPerSecond;
+        pendingVelocity_ = metresPerSecond;
 }
 
 glm::vec3 RigidBody::angularVelocity() const {
