@@ -416,3 +416,46 @@ TEST(CharacterMovement, TheTestLookDropsShadowsAndExtraMaterials) {
         }
     }
 }
+
+TEST(CharacterMovement, RunsByItsIntentWhoeverFillsItAndNeverByTheJoystickItself) {
+    struct Case {
+        const char* what;
+        bool stickPushed;
+        MoveIntent intent;
+        glm::vec2 run;  // share of full speed along world x and z
+    };
+    const Case cases[] = {
+        {"another controller steers, the stick untouched", false, {true, {0.5f, -0.5f}}, {0.5f, -0.5f}},
+        {"the stick pushed with no controller to pass it on", true, {}, {0.0f, 0.0f}},
+        {"a controller asks it to stand while the stick is pushed", true, {true, {0.0f, 0.0f}}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Standing s;
+        CharacterMovement& player = *s.player;
+        JoystickControl* joystickControl = player.GetComponent<JoystickControl>();
+        ASSERT_NE(joystickControl, nullptr);
+        joystickControl->SetEnabled(false);
+        if (c.stickPushed) s.world.joystick->Deflect(1.0f, 0.0f);
+        player.intent = c.intent;
+        const glm::vec3 before = player.transform().position();
+        s.world.Frames(30);
+        const glm::vec3 moved = player.transform().position() - before;
+        const float expected = 0.5f * player.speed;  // half a second
+        EXPECT_NEAR(moved.x, c.run.x * expected, 0.01f);
+        EXPECT_NEAR(moved.z, c.run.y * expected, 0.01f);
+    }
+}
+
+TEST(CharacterMovement, TheJoystickFillsTheIntentOnlyWhileItIsShown) {
+    Standing s;
+    CharacterMovement& player = *s.player;
+    s.world.joystick->Deflect(0.25f, -0.75f);
+    s.world.Frames(1);
+    EXPECT_TRUE(player.intent.steered);
+    EXPECT_EQ(player.intent.direction, glm::vec2(0.25f, -0.75f)) << "the axes as the joystick reports them";
+    s.world.joystick->gameObject().SetActive(false);
+    s.world.Frames(1);
+    EXPECT_FALSE(player.intent.steered);
+    EXPECT_EQ(player.intent.direction, glm::vec2(0.0f));
+}

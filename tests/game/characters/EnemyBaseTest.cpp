@@ -493,3 +493,18 @@ TEST(EnemyBase, OnlyTheDeathZoneKills) {
     bone->OnTriggerEnter(*w.world.deathZone->GetComponent<tf::Collider>());
     EXPECT_TRUE(w.rival->isDead);
 }
+
+TEST(EnemyBase, ItsDecisionsSteerItsBodyTowardsItsGoal) {
+    Wandering w;
+    EnemyBase& rival = *w.rival;
+    ASSERT_TRUE(rival.isMovingRandom());
+    const glm::vec3 goal = rival.wanderGoal();
+    const glm::vec3 at = rival.rbd->position();
+    w.world.Frames(1);
+    const MoveIntent& intent = rival.moveIntent();
+    ASSERT_TRUE(intent.steered);
+    ASSERT_GT(glm::length(intent.direction), 0.0f);
+    // The way to the goal as seen from above, from where the rival stood when it decided.
+    const glm::vec2 way = glm::normalize(glm::vec2(goal.x - at.x, goal.z - at.z));
+    EXPECT_GT(glm::dot(glm::normalize(intent.direction), way), 0.999f);
+}
