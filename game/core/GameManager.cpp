@@ -32,7 +32,8 @@ void StopClock() {
     if (SoundManager* sound = SoundManager::Instance()) sound->EndSound(sound->clockSound);
 }
 void LogLevelStart() {
-    if (AnalyticsManager::Instance) AnalyticsManager::Instance->LogEvent(LevelEventName(Utils::pLevel()));
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+        analytics->LogEvent(LevelEventName(Utils::pLevel()));
 }
 }  // namespace
 
@@ -80,7 +81,7 @@ void GameManager::Start() {
     countingTurn = 0;
     ++MasterAdsController::countGame;
     LogLevelStart();
-    if (MasterControl::Instance) MasterControl::Instance->ShowBanner();
+    if (MasterControl* services = MasterControl::Instance()) services->ShowBanner();
     groundControl->GenerateBoard(Utils::pLevel());
 }
 
@@ -236,7 +237,7 @@ void GameManager::LoseGame() {
     state = GameState::LOSE;
     if (CameraFollow* rig = CameraFollow::Instance()) rig->LoseCam();
     tf::Log::Info("LOSE");
-    if (MasterControl::Instance) MasterControl::Instance->ShowInterstitialAd();
+    if (MasterControl* services = MasterControl::Instance()) services->ShowInterstitialAd();
     StartRoutine(WaitForAction(1.0f, [this] {
         if (!canOpenUI) return;
         if (UiController* ui = UiController::Instance()) ui->OpenLose();
@@ -271,7 +272,8 @@ void GameManager::WinGame(bool /*immdiate*/) {
     groundControl->HideAllHints();
     state = GameState::WIN;
     StartRoutine(WaitForAction(1.0f, [] {
-        if (Utils::pLevel() > 1 && MasterControl::Instance) MasterControl::Instance->ShowInterstitialAd();
+        if (Utils::pLevel() <= 1) return;
+        if (MasterControl* services = MasterControl::Instance()) services->ShowInterstitialAd();
     }));
     StartRoutine(WaitForAction(3.0f, [this] {
         if (!canOpenUI) return;
