@@ -75,7 +75,8 @@ class EnemyBase : public tf::Component {
     void MovingToPos(const glm::vec3& pos);
     /// The intent that heads for `pos` from where the rival stands, or stands once it is there.
     MoveIntent Towards(const glm::vec3& pos) const;
-    /// The body: runs and turns by the intent, with footsteps.
+    /// The body: runs and turns by the intent, with footsteps, and keeps its berth from the player
+    /// while the menu waits.
     void Run();
     tf::Routine Rest();
     void FirstWanderGoal();
