@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/characters/CharacterMovement.h"
 #include "game/characters/RagdollSleeper.h"
+#include "game/characters/RagdollSwitch.h"
 #include "game/content/CharacterFactory.h"
 #include "game/core/GameManager.h"
 
@@ -93,7 +94,7 @@ void BM_TenFrozenRagdollsOnTheBoard(benchmark::State& state) {
         scene.Frame(kFrame);
     int frozen = 0;
     for (CharacterMovement* p : players)
-        frozen += p->ragdoll->GetComponent<RagdollSleeper>()->frozen() ? 1 : 0;
+        frozen += p->ragdollSwitch->ragdoll->GetComponent<RagdollSleeper>()->frozen() ? 1 : 0;
     if (frozen != 10) state.SkipWithError("not every ragdoll froze");
     for (auto _ : state)
         scene.Frame(kFrame);

@@ -66,7 +66,8 @@ CubeObject* PlayerBot::ChooseGoal(const glm::vec3& me) {
         if (wanted(*kept)) return kept;
     CubeObject* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
-    for (CubeObject* tile : refs_->ground->cubeObjects) {
+    for (const tf::Handle<CubeObject>& live : refs_->ground->cubeObjects) {
+        CubeObject* tile = live.get();
         if (!tile || !wanted(*tile)) continue;
         float cost = glm::distance(Flat(tile->transform().position()), Flat(me));
         glm::vec3 rival;
@@ -105,7 +106,7 @@ void PlayerBot::Steer(const glm::vec2& input) {
 void PlayerBot::Update() {
     if (!refs_ || !refs_->gameManager) return;
     GameManager& game = *refs_->gameManager;
-    CharacterMovement* player = game.mainCurrentCharacter;
+    CharacterMovement* player = game.mainCurrentCharacter.get();
     if (!player) return;
     if (!pressed_) {
         // The first press of the joystick starts the level.

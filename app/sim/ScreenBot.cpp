@@ -78,8 +78,9 @@ bool ScreenBot::Tap(tf::GameObject* button) {
 bool ScreenBot::AdOver() const {
     // The press is delivered with the next frame and the ad layer answers after it at the soonest.
     if (framesSinceTap_ < 2) return false;
-    if (!MasterControl::Instance) return true;
-    const auto* simulated = dynamic_cast<const SimulatedAdNetwork*>(&MasterControl::Instance->network());
+    MasterControl* services = MasterControl::Instance();
+    if (!services) return true;
+    const auto* simulated = dynamic_cast<const SimulatedAdNetwork*>(&services->network());
     return !simulated || !simulated->rewardedOpen();
 }
 

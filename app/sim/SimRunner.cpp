@@ -39,7 +39,7 @@ int BoardLevel(const GameplayRefs& refs) {
 void Tick(tf::Scene& scene, float dt, double* engineSeconds) {
     scene.Frame(dt);
     if (engineSeconds) *engineSeconds += dt;
-    if (MasterControl::Instance) MasterControl::Instance->Tick(dt);
+    if (MasterControl* services = MasterControl::Instance()) services->Tick(dt);
 }
 
 /// Longest stay on the screens after a level, engine seconds; a bot still there is stuck.

@@ -46,9 +46,7 @@ void GroundGenerate::HideTargetSurface() {
 }
 
 CubeObject* GroundGenerate::Tile(size_t index) const {
-    if (index >= cubeObjects.size() || index >= tileHandles_.size()) return nullptr;
-    CubeObject* tile = tileHandles_[index].get();
-    return tile && tile == cubeObjects[index] ? tile : nullptr;
+    return index < cubeObjects.size() ? cubeObjects[index].get() : nullptr;
 }
 
 void GroundGenerate::GenerateBoard(int pLevel) {
@@ -65,7 +63,6 @@ void GroundGenerate::GenerateBoard(int pLevel) {
     at.y = startY;
     transform().SetPosition(at);
     cubeObjects.clear();
-    tileHandles_.clear();
     const float s = step();
     offset = glm::vec3((W * 0.5f - 0.5f) * s, 0.0f, (H * 0.5f + 0.5f) * s);
 
@@ -88,8 +85,7 @@ void GroundGenerate::GenerateBoard(int pLevel) {
                 const glm::vec3 p(j * s - offset.x, -0.25f * s - offset.y, i * s - offset.z);
                 made.transform().SetLocalPosition(p);
                 tile->SetCurrentPosition(p);
-                cubeObjects.push_back(tile);
-                tileHandles_.emplace_back(tile);
+                cubeObjects.emplace_back(tile);
             }
     }
 
@@ -150,7 +146,7 @@ void GroundGenerate::SetTextures() {
         const int k = tf::Random::Range(0, Count(free));
         const int id = tf::Random::Range(0, pictures);
         tf::Log::Info("Contract: " + std::to_string(free[k]));
-        CubeObject* tile = cubeObjects[free[k]];
+        CubeObject* tile = Tile(static_cast<size_t>(free[k]));
         tile->SetTextureSurface(listTextures[id], id);
         tile->ShowHint(false);
         shown.push_back(tile);

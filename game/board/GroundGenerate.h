@@ -29,8 +29,9 @@ class GroundGenerate : public Singleton<GroundGenerate> {
     float padding = 0.2f;
     int W = 0;
     int H = 0;
-    /// The tiles, row by row: row i, column j at i * W + j.
-    std::vector<CubeObject*> cubeObjects;
+    /// The tiles, row by row: row i, column j at i * W + j. A tile destroyed elsewhere tests false
+    /// and is skipped, never touched.
+    std::vector<tf::Handle<CubeObject>> cubeObjects;
     /// The emoji pictures; a picture's id is its index here. At least 5.
     std::vector<tf::TextureRef> listTextures;
     int idTarget = 0;
@@ -65,8 +66,6 @@ class GroundGenerate : public Singleton<GroundGenerate> {
     /// A picture other than the target for a tile that had too many targets.
     int ReplacementPicture() const;
 
-    /// Watches the tiles of `cubeObjects`, so a tile destroyed elsewhere is skipped, not touched.
-    std::vector<tf::Handle<CubeObject>> tileHandles_;
     /// A board without pictures is reported once, not every round.
     bool warnedNoPictures_ = false;
 };

@@ -20,7 +20,7 @@ void RotateFollow::OnDestroy() {
 
 void RotateFollow::Update() {
     const GameManager* manager = GameManager::Instance();
-    const CharacterMovement* player = manager ? manager->mainCurrentCharacter : nullptr;
+    const CharacterMovement* player = manager ? manager->mainCurrentCharacter.get() : nullptr;
     if (!player) return;
     tf::Transform& t = transform();
     const glm::quat look = tf::LookRotation(player->transform().position() - t.position(), t.up());

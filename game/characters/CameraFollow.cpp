@@ -31,7 +31,7 @@ constexpr float kLoseUp = 5.0f;
 
 CharacterMovement* Player() {
     GameManager* gm = GameManager::Instance();
-    return gm ? gm->mainCurrentCharacter : nullptr;
+    return gm ? gm->mainCurrentCharacter.get() : nullptr;
 }
 
 GameState State() {

@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -16,9 +15,9 @@
 #include "game/board/CubeObject.h"
 #include "game/board/GroundGenerate.h"
 #include "game/characters/EnemyBase.h"
+#include "game/characters/RagdollSwitch.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
-#include "game/core/Joystick.h"
 #include "game/feedback/EmojiParticleSystem.h"
 #include "game/feedback/EmojiPopupPool.h"
 #include "game/feedback/SoundManager.h"
@@ -26,7 +25,7 @@
 
 namespace {
 
-/// Joystick deflection, per axis, above which running into a rival knocks it.
+/// Steering, per axis (0..1 of full speed), above which running into a rival knocks it.
 constexpr float kKnockDeflection = 0.3f;
 /// Relative impact speed above which a dust puff appears, world units per second.
 constexpr float kDustImpactSpeed = 10.0f;
@@ -51,35 +50,20 @@ bool Stands(GameState state) {
     return state == GameState::WAIT || state == GameState::LOSE || state == GameState::WIN;
 }
 
-Joystick* ActiveJoystick() {
-    GameManager* gm = GameManager::Instance();
-    Joystick* joystick = gm ? gm->mainJoystick : nullptr;
-    if (!joystick || !joystick->gameObject().activeInHierarchy()) return nullptr;
-    return joystick;
-}
-
 /// Unit vector, or zero for a vector too short to have a direction.
 glm::vec3 Normalized(const glm::vec3& v) {
     const float length = glm::length(v);
     return length > 1e-5f ? v / length : glm::vec3(0.0f);
 }
 
-void SetShadows(const std::vector<tf::MeshRenderer*>& renderers, bool isTest) {
-    for (tf::MeshRenderer* r : renderers) {
-        if (!r) continue;
-        r->castShadows = !isTest;
-        r->receiveShadows = !isTest;
-        // The test look keeps the main material alone.
-        if (isTest && r->materials.size() > 1) r->materials.resize(1);
-    }
-}
-
 }  // namespace
 
 void CharacterMovement::Start() {
-    GameManager* gm = GameManager::Instance();
-    SetShadows(skinnedMeshRenderers, gm && gm->isTest);
-    if (ragdoll) ragdoll->SetActive(false);
+    if (ragdollSwitch) {
+        GameManager* gm = GameManager::Instance();
+        ragdollSwitch->ApplyLook(gm && gm->isTest);
+        if (ragdollSwitch->ragdoll) ragdollSwitch->ragdoll->SetActive(false);
+    }
     beginPos = transform().position();
     beginRotation = transform().rotation();
     ResetPlayer();
@@ -97,7 +81,7 @@ void CharacterMovement::OnDisable() {
 
 void CharacterMovement::ResetPlayer() {
     RagdollModeOff();
-    if (ragdoll) ragdoll->SetActive(false);
+    if (ragdollSwitch && ragdollSwitch->ragdoll) ragdollSwitch->ragdoll->SetActive(false);
     if (animator) animator->gameObject().SetActive(true);
     if (rb) rb->SetKinematic(false);
     if (GroundGenerate* ground = GroundGenerate::Instance()) beginPos.y = ground->startY + 4.0f;
@@ -121,14 +105,13 @@ bool CharacterMovement::CanPlay() const {
 }
 
 void CharacterMovement::FixedUpdate() {
-    Joystick* joystick = ActiveJoystick();
-    if (!joystick) return;
+    if (!intent.steered) return;
     if (!CanPlay()) {
         if (animator) animator->SetFloat("velocity", 0.0f);
         return;
     }
-    // The axes are used as reported: a half deflection runs at half speed.
-    const glm::vec3 input(joystick->Horizontal(), 0.0f, joystick->Vertical());
+    // A half deflection runs at half speed.
+    const glm::vec3 input(intent.direction.x, 0.0f, intent.direction.y);
     if (animator) animator->SetFloat("velocity", glm::length(input));
     if (!rb) return;
     const float dt = scene().clock().fixedDeltaTime();
@@ -145,7 +128,7 @@ void CharacterMovement::FixedUpdate() {
 }
 
 void CharacterMovement::Update() {
-    if (!ActiveJoystick() || !CanPlay() || !animator) return;
+    if (!intent.steered || !CanPlay() || !animator) return;
     // The model may only show the animation, never wander off the body.
     animator->transform().SetLocalPosition(glm::vec3(0.0f));
     animator->transform().SetLocalRotation(kIdentity);
@@ -153,9 +136,8 @@ void CharacterMovement::Update() {
 
 void CharacterMovement::OnCollisionEnter(const tf::Collision& collision) {
     if (!CanPlay()) return;
-    Joystick* joystick = ActiveJoystick();
-    const float h = joystick ? joystick->Horizontal() : 0.0f;
-    const float v = joystick ? joystick->Vertical() : 0.0f;
+    const float h = intent.direction.x;
+    const float v = intent.direction.y;
     const bool deflected = std::abs(h) > kKnockDeflection || std::abs(v) > kKnockDeflection;
     if (deflected && collision.gameObject && collision.gameObject->CompareTag("Enemy")) {
         tf::Log::Info("?t?");
@@ -207,37 +189,15 @@ void CharacterMovement::OnTriggerEnter(tf::Collider& other) {
 }
 
 void CharacterMovement::RagdollModeOn() {
-    if (animator) animator->gameObject().SetActive(false);
-    if (ragdoll) ragdoll->SetActive(true);
-    CopyTransform();
-    if (rb) rb->SetKinematic(false);
-    for (tf::Collider* bone : allbones)
-        if (bone) bone->SetEnabled(true);
-    for (tf::RigidBody* bone : allbonesRigid)
-        if (bone) bone->SetKinematic(false);
-    if (mainCollider) mainCollider->SetEnabled(false);
-    if (animator) animator->SetEnabled(false);
+    if (ragdollSwitch) ragdollSwitch->RagdollModeOn();
 }
 
 void CharacterMovement::RagdollModeOff() {
-    if (rb) rb->SetKinematic(false);
-    for (tf::Collider* bone : allbones)
-        if (bone) bone->SetEnabled(false);
-    for (tf::RigidBody* bone : allbonesRigid)
-        if (bone) bone->SetKinematic(true);
-    if (mainCollider) mainCollider->SetEnabled(true);
-    if (animator) animator->SetEnabled(true);
-}
-
-void CharacterMovement::CopyTransform() {
-    // The ragdoll starts in the pose the animation last showed.
-    for (size_t i = 0; i < animBone.size() && i < ragdollBone.size(); ++i)
-        if (animBone[i] && ragdollBone[i])
-            ragdollBone[i]->SetPositionAndRotation(animBone[i]->position(), animBone[i]->rotation());
+    if (ragdollSwitch) ragdollSwitch->RagdollModeOff();
 }
 
 void CharacterMovement::WinGame() {
-    if (ragdoll) ragdoll->SetActive(false);
+    if (ragdollSwitch && ragdollSwitch->ragdoll) ragdollSwitch->ragdoll->SetActive(false);
     if (animator) animator->SetBool("win", true);
     if (rb) rb->SetVelocity(glm::vec3(0.0f));
     transform().SetRotation(tf::YawDegrees(180.0f));

@@ -6,41 +6,36 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
+#include "game/characters/MoveIntent.h"
 
 namespace tf {
 class Animator;
 class Collider;
-class GameObject;
-class MeshRenderer;
 class RigidBody;
-class Transform;
 }  // namespace tf
+class RagdollSwitch;
 
-/// The player's character: runs and turns with the joystick, knocks rivals it runs into, dies as
-/// a ragdoll in the death zone, wins the tutorial on the target tile and strikes a victory pose.
+/// The player's character: runs and turns as its controller asks (the joystick), knocks rivals it runs into,
+/// dies as a ragdoll in the death zone, wins the tutorial on the target tile and strikes a victory pose.
 class CharacterMovement : public tf::Component {
   public:
     /// Running speed at full deflection, world units per second.
     float speed = 4.0f;
     tf::RigidBody* rb = nullptr;
     tf::Animator* animator = nullptr;
-    /// The ragdoll copy of the model.
-    tf::GameObject* ragdoll = nullptr;
+    /// The capsule the player stands in.
     tf::Collider* mainCollider = nullptr;
-    std::vector<tf::Collider*> allbones;
-    std::vector<tf::RigidBody*> allbonesRigid;
-    /// Nodes of the animated model and of the ragdoll, root first, paired by index.
-    std::vector<tf::Transform*> animBone;
-    std::vector<tf::Transform*> ragdollBone;
+    /// Goes limp and stands again; holds the ragdoll copy of the model.
+    RagdollSwitch* ragdollSwitch = nullptr;
+    /// What the player's controller asks of the body; the body reads nothing else to move.
+    MoveIntent intent;
     /// Dust puff spawned on a hard impact.
     tf::Template dust;
-    std::vector<tf::MeshRenderer*> skinnedMeshRenderers;
 
     void ResetPlayer();
     void WinGame();
     void RagdollModeOn();
     void RagdollModeOff();
-    void CopyTransform();
 
     bool dead() const { return isDead; }
     const glm::vec3& spawnPosition() const { return beginPos; }

@@ -10,7 +10,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -21,6 +20,7 @@
 #include "game/characters/CameraFollow.h"
 #include "game/characters/CharacterMovement.h"
 #include "game/characters/EnemySpawn.h"
+#include "game/characters/RagdollSwitch.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/feedback/EmojiPopupPool.h"
@@ -91,22 +91,14 @@ glm::vec3 KeepOutOf(const glm::vec3& from, const glm::vec3& to, const glm::vec3&
     return from + glm::vec3(way.x, 0.0f, way.y) * length;
 }
 
-void SetShadows(const std::vector<tf::MeshRenderer*>& renderers, bool isTest) {
-    for (tf::MeshRenderer* r : renderers) {
-        if (!r) continue;
-        r->castShadows = !isTest;
-        r->receiveShadows = !isTest;
-        // The test look keeps the main material alone.
-        if (isTest && r->materials.size() > 1) r->materials.resize(1);
-    }
-}
-
 }  // namespace
 
 void EnemyBase::Start() {
-    GameManager* gm = GameManager::Instance();
-    SetShadows(skinnedMeshRenderers, gm && gm->isTest);
-    if (ragdollObject) ragdollObject->SetActive(false);
+    if (ragdollSwitch) {
+        GameManager* gm = GameManager::Instance();
+        ragdollSwitch->ApplyLook(gm && gm->isTest);
+        if (ragdollSwitch->ragdoll) ragdollSwitch->ragdoll->SetActive(false);
+    }
     IsOnSound = true;
     StartRoutine(Waitor([this] { FirstWanderGoal(); }, kFirstWanderDelay));
     RagdollModeOff();
@@ -158,15 +150,28 @@ void EnemyBase::Update() {
 }
 
 void EnemyBase::MovingToPos(const glm::vec3& pos) {
-    if (!rbd) return;
+    intent = Towards(pos);
+    Run();
+}
+
+MoveIntent EnemyBase::Towards(const glm::vec3& pos) const {
+    if (!rbd) return MoveIntent{};
     const glm::vec3 p = rbd->position();
     const glm::vec3 g(pos.x, p.y, pos.z);
+    if (glm::distance(p, g) < kArrival) return MoveIntent{true, glm::vec2(0.0f)};
     const glm::vec3 d = g - p;
-    if (glm::distance(p, g) < kArrival) {
+    return MoveIntent{true, {d.x, d.z}};
+}
+
+void EnemyBase::Run() {
+    if (!intent.steered || !rbd) return;
+    if (intent.direction == glm::vec2(0.0f)) {
         if (animator) animator->SetFloat("velocity", 0.0f);
         if (audioSource) audioSource->Stop();
         return;
     }
+    const glm::vec3 p = rbd->position();
+    const glm::vec3 d(intent.direction.x, 0.0f, intent.direction.y);
     if (audioSource) {
         // The player's sound setting covers every effect, the rivals' steps included.
         if (!IsOnSound || !Utils::Sound()) {
@@ -199,7 +204,7 @@ bool EnemyBase::WaitingPlayer(glm::vec3& centre, float& berth) const {
     // Once play starts the player runs about, and running into a rival is how it knocks one.
     const GameManager* gm = GameManager::Instance();
     if (!gm || gm->state != GameState::WAIT) return false;
-    const CharacterMovement* player = gm->mainCurrentCharacter;
+    const CharacterMovement* player = gm->mainCurrentCharacter.get();
     if (!player || player->dead() || !player->mainCollider || !fpsCapsule) return false;
     centre = player->transform().position();
     berth = kMenuBerth * (player->mainCollider->shape().radius + fpsCapsule->radius());
@@ -295,40 +300,12 @@ void EnemyBase::NotificatePosition(const std::vector<CubeObject*>& cubes) {
 
 // ---- body ----
 
-void EnemyBase::CopyTransforms() {
-    for (size_t i = 0; i < allBonesInRagdoll.size() && i < allbones.size(); ++i) {
-        if (!allBonesInRagdoll[i] || !allbones[i]) continue;
-        const tf::Transform& from = allbones[i]->transform();
-        allBonesInRagdoll[i]->transform().SetPositionAndRotation(from.position(), from.rotation());
-    }
-}
-
 void EnemyBase::RagdollModeOn() {
-    CopyTransforms();
-    if (animObject) animObject->SetActive(false);
-    if (ragdollObject) ragdollObject->SetActive(true);
-    if (fpsCapsule) fpsCapsule->SetEnabled(false);
-    for (tf::Collider* bone : allbones)
-        if (bone) bone->SetEnabled(true);
-    for (tf::RigidBody* bone : allbonesRigid)
-        if (bone) bone->SetKinematic(false);
-    if (mainCollider) mainCollider->SetEnabled(false);
-    if (animator) animator->SetEnabled(false);
+    if (ragdollSwitch) ragdollSwitch->RagdollModeOn();
 }
 
 void EnemyBase::RagdollModeOff() {
-    if (fpsCapsule) fpsCapsule->SetEnabled(true);
-    if (animObject && ragdollObject)
-        animObject->transform().SetPosition(ragdollObject->transform().position());
-    if (animObject) animObject->SetActive(true);
-    if (ragdollObject) ragdollObject->SetActive(false);
-    if (rbd) rbd->SetKinematic(false);
-    for (tf::Collider* bone : allbones)
-        if (bone) bone->SetEnabled(false);
-    for (tf::RigidBody* bone : allbonesRigid)
-        if (bone && bone != mainRigidRagdoll) bone->SetKinematic(true);
-    if (mainCollider) mainCollider->SetEnabled(true);
-    if (animator) animator->SetEnabled(true);
+    if (ragdollSwitch) ragdollSwitch->RagdollModeOff();
 }
 
 void EnemyBase::TouchDamage(const glm::vec3& direction, tf::ForceMode forceMode) {

@@ -6,18 +6,18 @@
 
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
+#include "game/characters/MoveIntent.h"
 
 namespace tf {
 class Animator;
 class AudioSource;
 class CapsuleCollider;
 class Collider;
-class GameObject;
-class MeshRenderer;
 class RigidBody;
 enum class ForceMode;
 }  // namespace tf
 class CubeObject;
+class RagdollSwitch;
 
 /// A rival: wanders the board (round the player while the menu waits), runs to a target tile when
 /// the target is revealed, can be knocked into a ragdoll for a while, and dies in the death zone.
@@ -32,22 +32,16 @@ class EnemyBase : public tf::Component {
     float speed = 3.0f;
     bool isDead = false;
     tf::Animator* animator = nullptr;
-    tf::GameObject* ragdollObject = nullptr;
-    tf::Collider* mainCollider = nullptr;
-    /// The one ragdoll body whose kinematic flag the switch-off leaves alone.
-    tf::RigidBody* mainRigidRagdoll = nullptr;
-    /// Colliders and bodies under the animated model; colliders under the ragdoll (paired by index).
-    std::vector<tf::Collider*> allbones;
-    std::vector<tf::RigidBody*> allbonesRigid;
+    /// Colliders under the ragdoll: a dead rival's lie on the "Dead" layer.
     std::vector<tf::Collider*> allBonesInRagdoll;
-    tf::GameObject* animObject = nullptr;
+    /// The capsule the rival stands in.
     tf::CapsuleCollider* fpsCapsule = nullptr;
-    std::vector<tf::MeshRenderer*> skinnedMeshRenderers;
+    /// Goes limp and gets up again; holds the animated model and the ragdoll copy.
+    RagdollSwitch* ragdollSwitch = nullptr;
 
     void TouchDamage(const glm::vec3& direction, tf::ForceMode forceMode);
     void RagdollModeOn();
     void RagdollModeOff();
-    void CopyTransforms();
     /// The death handler: the other collider of a trigger contact.
     void OnDeadAreaContact(tf::Collider& other);
     /// Waits `time` seconds, then runs `a` if given.
@@ -62,6 +56,8 @@ class EnemyBase : public tf::Component {
     bool isMoving() const { return moving; }
     const glm::vec3& goal() const { return targetPos; }
     const glm::vec3& wanderGoal() const { return targetPosRandom; }
+    /// What the rival's decisions last asked of its body.
+    const MoveIntent& moveIntent() const { return intent; }
     tf::AudioSource* footsteps() const { return audioSource; }
 
   protected:
@@ -75,7 +71,13 @@ class EnemyBase : public tf::Component {
     void NotificatePosition(const std::vector<CubeObject*>& cubes);
     void MovingRandom();
     void MovingToTarget();
+    /// Heads for `pos`: the decision fills the intent, the body runs by it.
     void MovingToPos(const glm::vec3& pos);
+    /// The intent that heads for `pos` from where the rival stands, or stands once it is there.
+    MoveIntent Towards(const glm::vec3& pos) const;
+    /// The body: runs and turns by the intent, with footsteps, and keeps its berth from the player
+    /// while the menu waits.
+    void Run();
     tf::Routine Rest();
     void FirstWanderGoal();
     /// While the menu waits the player stands at the spawn point and cannot step aside, so rivals
@@ -91,6 +93,7 @@ class EnemyBase : public tf::Component {
     glm::vec3 targetPosRandom{0.0f};
     glm::vec3 targetPos{0.0f};
     tf::AudioSource* audioSource = nullptr;
+    MoveIntent intent;
     std::vector<glm::vec3> listLungTung;
     int indexLungTung = 0;
 };

@@ -74,7 +74,7 @@ void ArenaFit::Outline(const GroundGenerate& ground) {
     std::vector<glm::vec3>& board = holder->boardOutline;
     board.clear();
     // The board was just built: its tiles stand at rest.
-    for (const CubeObject* tile : ground.cubeObjects)
+    for (const tf::Handle<CubeObject>& tile : ground.cubeObjects)
         if (const tf::MeshRenderer* body = tile ? tile->GetComponent<tf::MeshRenderer>() : nullptr)
             AddCorners(*body, board);
     for (const tf::MeshRenderer* wall : walls)

@@ -19,10 +19,12 @@
 #include "game/characters/CharacterMovement.h"
 #include "game/characters/EnemyBase.h"
 #include "game/characters/FootGrip.h"
+#include "game/characters/JoystickControl.h"
 #include "game/characters/RagdollActive.h"
 #include "game/characters/RagdollCheckDie.h"
 #include "game/characters/RagdollRig.h"
 #include "game/characters/RagdollSleeper.h"
+#include "game/characters/RagdollSwitch.h"
 #include "game/characters/StickFigurePose.h"
 
 namespace {
@@ -469,7 +471,11 @@ tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const Ski
         rb.SetFriction(kRootFriction);
         auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
+        // The controller ahead of the body, so the body reads what the joystick says this step.
+        auto& control = root.AddComponent<JoystickControl>();
         auto& mover = root.AddComponent<CharacterMovement>();
+        control.intent = &mover.intent;
+        auto& limp = root.AddComponent<RagdollSwitch>();
 
         const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, skeleton);
         tf::Animator& animator = AddPose(model);
@@ -482,14 +488,21 @@ tf::Template CharacterFactory::PlayerTemplate(const std::string& skin, const Ski
         mover.speed = kPlayerSpeed;
         mover.rb = &rb;
         mover.animator = &animator;
-        mover.ragdoll = ragdoll.root;
         mover.mainCollider = &capsule;
-        mover.allbones = ragdoll.root->GetComponentsInChildren<tf::Collider>(true);
-        mover.allbonesRigid = ragdoll.root->GetComponentsInChildren<tf::RigidBody>(true);
-        mover.animBone = Nodes(model.root->transform());
-        mover.ragdollBone = Nodes(ragdoll.root->transform());
+        mover.ragdollSwitch = &limp;
         mover.dust = dust;
-        mover.skinnedMeshRenderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
+        limp.body = &rb;
+        limp.standingColliders = {&capsule};
+        limp.animator = &animator;
+        limp.model = model.root;
+        limp.ragdoll = ragdoll.root;
+        limp.limbColliders = ragdoll.root->GetComponentsInChildren<tf::Collider>(true);
+        limp.limbBodies = ragdoll.root->GetComponentsInChildren<tf::RigidBody>(true);
+        // Every node of the model onto its twin in the ragdoll, once the ragdoll is awake.
+        limp.poseFrom = Nodes(model.root->transform());
+        limp.poseTo = Nodes(ragdoll.root->transform());
+        limp.poseCopy = RagdollSwitch::PoseCopy::AfterWaking;
+        limp.renderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
         return root;
     });
 }
@@ -508,6 +521,7 @@ tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const Skin
         auto& capsule = root.AddComponent<tf::CapsuleCollider>(p.capsuleRadius, p.height, 1,
                                                                glm::vec3(0.0f, 0.5f * p.height, 0.0f));
         auto& enemy = root.AddComponent<EnemyBase>();
+        auto& limp = root.AddComponent<RagdollSwitch>();
 
         const Figure model = BuildFigure(scene, &root.transform(), "Model", look, p, skeleton);
         tf::Animator& animator = AddPose(model);
@@ -526,17 +540,26 @@ tf::Template CharacterFactory::RivalTemplate(const std::string& skin, const Skin
         enemy.rbd = &rb;
         enemy.speed = kRivalSpeed;
         enemy.animator = &animator;
-        enemy.ragdollObject = ragdoll.root;
-        enemy.mainCollider = &capsule;
-        // The ragdoll's own main body: every body of the animated model turns kinematic again
-        // when the rival gets up.
-        enemy.mainRigidRagdoll = pelvis;
-        enemy.allbones = model.root->GetComponentsInChildren<tf::Collider>(true);
-        enemy.allbonesRigid = model.root->GetComponentsInChildren<tf::RigidBody>(true);
         enemy.allBonesInRagdoll = ragdoll.root->GetComponentsInChildren<tf::Collider>(true);
-        enemy.animObject = model.root;
         enemy.fpsCapsule = &capsule;
-        enemy.skinnedMeshRenderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
+        enemy.ragdollSwitch = &limp;
+        limp.body = &rb;
+        limp.standingColliders = {&capsule};
+        limp.animator = &animator;
+        limp.model = model.root;
+        limp.ragdoll = ragdoll.root;
+        // The animated model's bone colliders and bodies: they mirror the ragdoll's one for one,
+        // and the pose goes from each to its twin before the ragdoll wakes.
+        const std::vector<tf::Collider*> animated = model.root->GetComponentsInChildren<tf::Collider>(true);
+        limp.limbColliders = animated;
+        limp.limbBodies = model.root->GetComponentsInChildren<tf::RigidBody>(true);
+        for (size_t i = 0; i < animated.size() && i < enemy.allBonesInRagdoll.size(); ++i) {
+            limp.poseFrom.push_back(&animated[i]->transform());
+            limp.poseTo.push_back(&enemy.allBonesInRagdoll[i]->transform());
+        }
+        limp.poseCopy = RagdollSwitch::PoseCopy::BeforeWaking;
+        limp.showsModelOnGettingUp = true;
+        limp.renderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
         return root;
     });
 }

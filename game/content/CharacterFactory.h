@@ -42,14 +42,14 @@ class Transform;
 /// accessory ("crown").
 ///
 /// A player character (root named after the skin, untagged):
-///     root: RigidBody (60 kg, rotation frozen), CapsuleCollider (mainCollider), CharacterMovement,
-///           FootGrip
+///     root: RigidBody (60 kg, rotation frozen), CapsuleCollider (mainCollider), JoystickControl,
+///           CharacterMovement, RagdollSwitch (pose copied after the ragdoll wakes), FootGrip
 ///       Model:   Animator, StickFigurePose, the figure (meshes only)
 ///       Ragdoll: RagdollRig, RagdollSleeper, the figure with a dynamic body and a collider on
 ///                each bone, joints to the parent bone; inactive
 /// A rival (root named after the skin, tagged "Enemy"):
-///     root: RigidBody (rotation frozen), CapsuleCollider (fpsCapsule and mainCollider), EnemyBase,
-///           FootGrip
+///     root: RigidBody (rotation frozen), CapsuleCollider (fpsCapsule), EnemyBase, RagdollSwitch
+///           (pose copied before the ragdoll wakes, the model shown again on getting up), FootGrip
 ///       Model:   Animator, StickFigurePose, the figure with a kinematic body and a disabled
 ///                collider on each bone (tagged "Enemy")
 ///       Ragdoll: RagdollRig, RagdollSleeper, the figure with dynamic bones tagged "Enemy", each

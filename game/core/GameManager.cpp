@@ -32,7 +32,8 @@ void StopClock() {
     if (SoundManager* sound = SoundManager::Instance()) sound->EndSound(sound->clockSound);
 }
 void LogLevelStart() {
-    if (AnalyticsManager::Instance) AnalyticsManager::Instance->LogEvent(LevelEventName(Utils::pLevel()));
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+        analytics->LogEvent(LevelEventName(Utils::pLevel()));
 }
 }  // namespace
 
@@ -69,7 +70,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     scene().clock().SetTargetFrameRate(60);
-    UiController::Instance()->SetCoinPlayer(Utils::Coin());
+    if (UiController* ui = UiController::Instance()) ui->SetCoinPlayer(Utils::Coin());
     timeControlRound = now();
     timeControlCountDown = now();
     GameMaster::OnResetLevel.Subscribe(this, &GameManager::ResetLevel);
@@ -80,7 +81,7 @@ void GameManager::Start() {
     countingTurn = 0;
     ++MasterAdsController::countGame;
     LogLevelStart();
-    if (MasterControl::Instance) MasterControl::Instance->ShowBanner();
+    if (MasterControl* services = MasterControl::Instance()) services->ShowBanner();
     groundControl->GenerateBoard(Utils::pLevel());
 }
 
@@ -114,11 +115,11 @@ void GameManager::CountdownUpdate() {
         timeControlCountDown += scene().clock().deltaTime();
         if (timeControlCountDown > 1.0f) {
             --timeCurrentCountDown;
-            UiController::Instance()->UpdateTextCountDown(timeCurrentCountDown);
+            if (UiController* ui = UiController::Instance()) ui->UpdateTextCountDown(timeCurrentCountDown);
             PlayClip(&SoundManager::tick);
             timeControlCountDown = 0.0f;
             if (timeCurrentCountDown == 0) {
-                UiController::Instance()->CancelCountDown();
+                if (UiController* ui = UiController::Instance()) ui->CancelCountDown();
                 startCountDown = false;
                 groundControl->ActiveCubeDown();
                 StopClock();
@@ -139,7 +140,7 @@ tf::Routine GameManager::WaitCoundown() {
     co_await tf::Wait(1.0f);
     startCountDown = true;
     wait = false;
-    UiController::Instance()->UpdateTextCountDown(timeCurrentCountDown);
+    if (UiController* ui = UiController::Instance()) ui->UpdateTextCountDown(timeCurrentCountDown);
     PlayClip(&SoundManager::tick);
     groundControl->SetTargetEmoji();
 }
@@ -163,16 +164,16 @@ void GameManager::TapToPlay() {
     canOpenUI = true;
     if (touchToStart) touchToStart->SetActive(false);
     state = GameState::FREE;
-    UiController::Instance()->JoinGame();
-    CameraFollow::Instance()->AnimationStartCam();
+    if (UiController* ui = UiController::Instance()) ui->JoinGame();
+    if (CameraFollow* rig = CameraFollow::Instance()) rig->AnimationStartCam();
     if (Joystick* joystick = Joystick::Instance()) joystick->ResetJoystick();
     if (Utils::pLevel() == 1) {
         groundControl->SetTextures();
         groundControl->SetTargetEmoji();
         GameMaster::OnNotifyEnemyNewStep.Raise();
-        UiController::Instance()->ActiveTextTutorial(true);
-    } else {
-        UiController::Instance()->ActiveTextTutorial(false);
+        if (UiController* ui = UiController::Instance()) ui->ActiveTextTutorial(true);
+    } else if (UiController* ui = UiController::Instance()) {
+        ui->ActiveTextTutorial(false);
     }
     timeControlRound = now();
     timeControlCountDown = now();
@@ -186,12 +187,13 @@ void GameManager::ResetLevel() {
         joystick->gameObject().SetActive(true);
         joystick->ResetJoystick();
     }
-    CameraFollow::Instance()->MenuCamera();
+    if (CameraFollow* rig = CameraFollow::Instance()) rig->MenuCamera();
     countingTurn = 0;
     LogLevelStart();
-    UiController* ui = UiController::Instance();
-    if (Utils::pLevel() > 1) ui->ActiveTextTutorial(false);
-    if (ui->dragToMove) ui->dragToMove->SetActive(false);
+    if (UiController* ui = UiController::Instance()) {
+        if (Utils::pLevel() > 1) ui->ActiveTextTutorial(false);
+        if (ui->dragToMove) ui->dragToMove->SetActive(false);
+    }
     state = GameState::WAIT;
     timeControlRound = now();
     startCountDown = false;
@@ -205,8 +207,8 @@ void GameManager::ResetLevel() {
 CharacterMovement* GameManager::RequestSpawnCharacter() {
     if (mainCamera) mainCamera->SetActive(true);
     if (Utils::SKIN() != currentMainSkin) {
-        if (mainCurrentCharacter) scene().Destroy(&mainCurrentCharacter->gameObject());
-        mainCurrentCharacter = nullptr;
+        if (CharacterMovement* old = mainCurrentCharacter.get()) scene().Destroy(&old->gameObject());
+        mainCurrentCharacter.Reset();
         WearPlayableSkin();
         currentMainSkin = Utils::SKIN();
         const SkinData* chosen = FindSkin(currentMainSkin);
@@ -217,27 +219,28 @@ CharacterMovement* GameManager::RequestSpawnCharacter() {
         const glm::vec3 at = spawnCharacterPos ? spawnCharacterPos->position() : glm::vec3(0.0f);
         tf::GameObject& made = chosen->mainSkin.Instantiate(scene(), at, glm::quat(1, 0, 0, 0));
         mainCurrentCharacter = made.GetComponent<CharacterMovement>();
-        return mainCurrentCharacter;
+        return mainCurrentCharacter.get();
     }
-    if (mainCurrentCharacter) {
-        tf::Transform& t = mainCurrentCharacter->transform();
+    if (CharacterMovement* player = mainCurrentCharacter.get()) {
+        tf::Transform& t = player->transform();
         if (spawnCharacterPos) t.SetPosition(spawnCharacterPos->position());
         t.SetRotation(glm::quat(1, 0, 0, 0));
     }
-    return mainCurrentCharacter;
+    return mainCurrentCharacter.get();
 }
 
 void GameManager::LoseGame() {
     if (!canOpenUI || IsEndGame()) return;
     StopClock();
-    UiController* ui = UiController::Instance();
-    if (ui->dragToMove) ui->dragToMove->SetActive(false);
+    if (UiController* ui = UiController::Instance())
+        if (ui->dragToMove) ui->dragToMove->SetActive(false);
     state = GameState::LOSE;
-    CameraFollow::Instance()->LoseCam();
+    if (CameraFollow* rig = CameraFollow::Instance()) rig->LoseCam();
     tf::Log::Info("LOSE");
-    if (MasterControl::Instance) MasterControl::Instance->ShowInterstitialAd();
+    if (MasterControl* services = MasterControl::Instance()) services->ShowInterstitialAd();
     StartRoutine(WaitForAction(1.0f, [this] {
-        if (canOpenUI) UiController::Instance()->OpenLose();
+        if (!canOpenUI) return;
+        if (UiController* ui = UiController::Instance()) ui->OpenLose();
     }));
 }
 
@@ -251,8 +254,8 @@ tf::Routine GameManager::WaitWin() {
 }
 
 void GameManager::WinGame(bool /*immdiate*/) {
-    UiController* ui = UiController::Instance();
-    if (ui->dragToMove) ui->dragToMove->SetActive(false);
+    if (UiController* ui = UiController::Instance())
+        if (ui->dragToMove) ui->dragToMove->SetActive(false);
     if (IsEndGame()) return;
     if (winEffect) winEffect->Play();
     StopClock();
@@ -262,16 +265,18 @@ void GameManager::WinGame(bool /*immdiate*/) {
     tf::Log::Info("WIN");
     if (tf::Camera* camera = mainCamera ? mainCamera->GetComponent<tf::Camera>() : tf::Camera::main())
         tf::DoFieldOfView(*camera, 30.0f, 1.5f);
-    if (mainCurrentCharacter) {
-        mainCurrentCharacter->WinGame();
-        mainCurrentCharacter->transform().SetRotation(tf::YawDegrees(180.0f));
+    if (CharacterMovement* player = mainCurrentCharacter.get()) {
+        player->WinGame();
+        player->transform().SetRotation(tf::YawDegrees(180.0f));
     }
     groundControl->HideAllHints();
     state = GameState::WIN;
     StartRoutine(WaitForAction(1.0f, [] {
-        if (Utils::pLevel() > 1 && MasterControl::Instance) MasterControl::Instance->ShowInterstitialAd();
+        if (Utils::pLevel() <= 1) return;
+        if (MasterControl* services = MasterControl::Instance()) services->ShowInterstitialAd();
     }));
     StartRoutine(WaitForAction(3.0f, [this] {
-        if (canOpenUI) UiController::Instance()->OpenWin();
+        if (!canOpenUI) return;
+        if (UiController* ui = UiController::Instance()) ui->OpenWin();
     }));
 }

@@ -40,8 +40,8 @@ class GameManager : public Singleton<GameManager> {
     tf::GameObject* mainCamera = nullptr;
     /// Test mode for the characters' look (no shadows, one material).
     bool isTest = false;
-    /// The player character in the scene, or null before the first placement.
-    CharacterMovement* mainCurrentCharacter = nullptr;
+    /// The player character in the scene; empty before the first placement and once it is destroyed.
+    tf::Handle<CharacterMovement> mainCurrentCharacter;
     /// The skin of `mainCurrentCharacter`; "x" names no skin so the first placement creates one.
     std::string currentMainSkin = "x";
     /// Where the player character is placed.

@@ -5,7 +5,8 @@
 #include "game/services/MasterControl.h"
 
 void AdSoundHold::LateUpdate() {
-    const bool ad = MasterControl::Instance && MasterControl::Instance->isShowingAd();
+    const MasterControl* services = MasterControl::Instance();
+    const bool ad = services && services->isShowingAd();
     tf::AudioSystem* audio = scene().FindSystem<tf::AudioSystem>();
     if (!audio) return;
     if (ad) {

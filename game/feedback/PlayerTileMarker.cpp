@@ -12,7 +12,7 @@
 
 const CubeObject* PlayerTileMarker::TileUnderPlayer() const {
     const GameManager* game = GameManager::Instance();
-    const CharacterMovement* player = game ? game->mainCurrentCharacter : nullptr;
+    const CharacterMovement* player = game ? game->mainCurrentCharacter.get() : nullptr;
     const GroundGenerate* ground = GroundGenerate::Instance();
     if (!player || player->dead() || !ground) return nullptr;
     return ground->TileUnderFeet(player->transform().position(), footing);

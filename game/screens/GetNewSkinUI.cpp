@@ -38,15 +38,16 @@ void GetNewSkinUI::OnShow(const SkinName& skinName, WinPanel* winPanel) {
 
 void GetNewSkinUI::ClaimIt() {
     // Without the service facade there is no ad to watch, so nothing is earned.
-    if (!MasterControl::Instance) return;
+    MasterControl* services = MasterControl::Instance();
+    if (!services) return;
     const tf::Handle<GetNewSkinUI> self(this);
     const int opening = opening_;
     const SkinName skin = currentName;
-    MasterControl::Instance->ShowRewardedAd([self, opening, skin](bool success) {
+    services->ShowRewardedAd([self, opening, skin](bool success) {
         GetNewSkinUI* panel = self.get();
         if (!success || !panel || panel->paidOpening_ == opening) return;
         panel->paidOpening_ = opening;
-        if (AnalyticsManager::Instance) AnalyticsManager::Instance->LogEvent("EndGame_Skin");
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->LogEvent("EndGame_Skin");
         if (MessageUI* messages = MessageUI::Instance()) {
             const GameManager* game = GameManager::Instance();
             const tf::TextureRef happy = game && game->emojiData ? game->emojiData->happy : nullptr;

@@ -41,12 +41,13 @@ void RandomSpinWheel::SetZone(int amount) {
 
 void RandomSpinWheel::ClickGetCoinAds() {
     // Without the service facade there is no ad to watch, so nothing is earned.
-    if (!MasterControl::Instance) return;
+    MasterControl* services = MasterControl::Instance();
+    if (!services) return;
     // The win screen has already moved the level on: the reward is for the level before.
     const int wonLevel = Utils::pLevel() - 1;
     std::shared_ptr<Claim> claim = claim_;
     const tf::Handle<RandomSpinWheel> self(this);
-    MasterControl::Instance->ShowRewardedAd([self, claim, wonLevel](bool success) {
+    services->ShowRewardedAd([self, claim, wonLevel](bool success) {
         if (!success || claim->paid) return;
         RandomSpinWheel* wheel = self.get();
         if (wheel && wheel->claim_ == claim && wheel->gameObject().activeInHierarchy()) {
@@ -55,8 +56,8 @@ void RandomSpinWheel::ClickGetCoinAds() {
         }
         // The screen closed before the ad ended: the coins are still owed, once.
         claim->paid = true;
-        if (AnalyticsManager::Instance)
-            AnalyticsManager::Instance->LogEvent("Coin_Level_0_" + ThreeDigitLevel(wonLevel) + "_Ads");
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+            analytics->LogEvent("Coin_Level_0_" + ThreeDigitLevel(wonLevel) + "_Ads");
         Utils::AddCoin(claim->coin - kLevelReward);
         if (UiController* ui = UiController::Instance()) ui->SetCoinPlayer(Utils::Coin());
     });
@@ -64,8 +65,8 @@ void RandomSpinWheel::ClickGetCoinAds() {
 
 void RandomSpinWheel::Pay(Claim& claim, int wonLevel) {
     claim.paid = true;
-    if (AnalyticsManager::Instance)
-        AnalyticsManager::Instance->LogEvent("Coin_Level_0_" + ThreeDigitLevel(wonLevel) + "_Ads");
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+        analytics->LogEvent("Coin_Level_0_" + ThreeDigitLevel(wonLevel) + "_Ads");
     if (coinAnimFloat) coinAnimFloat->SetCoin(coin);
     Utils::AddCoin(coin - kLevelReward);
     if (coinAnimFloat) coinAnimFloat->AnimCoinsRewardedADS();

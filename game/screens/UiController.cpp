@@ -61,7 +61,8 @@ void UiController::Awake() {
 
 void UiController::Update() {
     SetShown(adPanel, tf::NetworkReachability::IsReachable());
-    const bool testBuild = MasterControl::Instance && MasterControl::Instance->turnOffAdsForTest;
+    const MasterControl* services = MasterControl::Instance();
+    const bool testBuild = services && services->turnOffAdsForTest;
     SetShown(pauseButton, testBuild);
     SetShown(levelSelected, testBuild);
 }

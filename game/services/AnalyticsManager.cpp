@@ -5,15 +5,13 @@
 
 #include "engine/log/Log.h"
 
-AnalyticsManager* AnalyticsManager::Instance = nullptr;
-
 AnalyticsManager::AnalyticsManager(std::optional<std::filesystem::path> dataFolder) {
     if (dataFolder) eventsFile_ = *dataFolder / kEventsFile;
-    if (!Instance) Instance = this;
+    if (!registered_) registered_ = this;
 }
 
 AnalyticsManager::~AnalyticsManager() {
-    if (Instance == this) Instance = nullptr;
+    if (registered_ == this) registered_ = nullptr;
 }
 
 void AnalyticsManager::LogEvent(const std::string& eventName) {

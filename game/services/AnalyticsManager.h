@@ -11,7 +11,7 @@ class AnalyticsManager {
   public:
     /// The registered recorder, or null (then callers skip their events). The first one made
     /// registers itself.
-    static AnalyticsManager* Instance;
+    static AnalyticsManager* Instance() { return registered_; }
     /// Name of the events file inside the data folder.
     static constexpr const char* kEventsFile = "analytics-events.log";
 
@@ -28,6 +28,7 @@ class AnalyticsManager {
     const std::optional<std::filesystem::path>& eventsFile() const { return eventsFile_; }
 
   private:
+    static inline AnalyticsManager* registered_ = nullptr;
     std::optional<std::filesystem::path> eventsFile_;
     int count_ = 0;
     bool warnedWrite_ = false;

@@ -9,18 +9,16 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/SimulatedAdNetwork.h"
 
-MasterControl* MasterControl::Instance = nullptr;
-
 MasterControl::MasterControl(std::unique_ptr<AdNetwork> network, bool turnOffAdsForTest)
     : turnOffAdsForTest(turnOffAdsForTest), network_(std::move(network)), ads_([this] { return Now(); }) {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     startSeconds_ = std::chrono::duration<double>(sinceEpoch).count();
     if (!network_) network_ = std::make_unique<SimulatedAdNetwork>();
-    if (!Instance) Instance = this;
+    if (!registered_) registered_ = this;
 }
 
 MasterControl::~MasterControl() {
-    if (Instance == this) Instance = nullptr;
+    if (registered_ == this) registered_ = nullptr;
 }
 
 double MasterControl::Now() const {
@@ -29,7 +27,7 @@ double MasterControl::Now() const {
 
 void MasterControl::Init() {
     if (isInit) return;
-    if (Instance != this) {
+    if (registered_ != this) {
         tf::Log::Warning("A second service facade was made; the first one serves the run");
         return;
     }

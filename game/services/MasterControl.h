@@ -21,7 +21,7 @@ class MasterControl {
   public:
     /// The registered facade, or null. The first one created registers itself; later ones don't
     /// (and their Init does nothing).
-    static MasterControl* Instance;
+    static MasterControl* Instance() { return registered_; }
 
     /// `network` shows the ads; the facade keeps it for the run.
     explicit MasterControl(std::unique_ptr<AdNetwork> network, bool turnOffAdsForTest = false);
@@ -64,6 +64,7 @@ class MasterControl {
     AnalyticsManager* analytics() { return analytics_.get(); }
 
   private:
+    static inline MasterControl* registered_ = nullptr;
     void OnRewardedFinished(bool rewarded);
 
     std::unique_ptr<AdNetwork> network_;

@@ -43,7 +43,7 @@ void Message(const std::string& title, const std::string& text, const tf::Textur
 }
 
 void LogAnalytics(const std::string& name) {
-    if (AnalyticsManager::Instance) AnalyticsManager::Instance->LogEvent(name);
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->LogEvent(name);
 }
 
 Joystick* TheJoystick() {
@@ -211,7 +211,7 @@ void ShopManager::ResetToDefault() {
 }
 
 void ShopManager::WatchAdsToGetCoins(int coin) {
-    MasterControl* services = MasterControl::Instance;
+    MasterControl* services = MasterControl::Instance();
     if (!services) {
         Message("Error!", "Something went wrong!", Sad());
         return;

@@ -28,8 +28,8 @@ TEST_F(BoardTest, WrongTilesSinkAndVanishThenEveryTileRisesBlank) {
     ground->SetTextures();
     ground->SetTargetEmoji();
     std::vector<CubeObject*> targets, wrong;
-    for (CubeObject* tile : ground->cubeObjects)
-        (tile->id == ground->idTarget ? targets : wrong).push_back(tile);
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects)
+        (tile->id == ground->idTarget ? targets : wrong).push_back(tile.get());
     ASSERT_EQ(targets.size(), 2u);
     int blank = 0;
     for (CubeObject* tile : wrong)
@@ -53,7 +53,7 @@ TEST_F(BoardTest, WrongTilesSinkAndVanishThenEveryTileRisesBlank) {
 
     ground->MoveUp();
     EXPECT_FALSE(TargetSurfaceShown());
-    for (CubeObject* tile : ground->cubeObjects) {
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects) {
         EXPECT_TRUE(tile->gameObject().activeSelf());
         EXPECT_TRUE(tile->isMovingUp());
     }
@@ -65,7 +65,7 @@ TEST_F(BoardTest, WrongTilesSinkAndVanishThenEveryTileRisesBlank) {
         EXPECT_TRUE(tile->isMovingUp());
 
     Frames(60);
-    for (CubeObject* tile : ground->cubeObjects) {
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects) {
         EXPECT_TRUE(AtRest(*tile));
         EXPECT_FALSE(tile->surfaceShown());
         EXPECT_FALSE(tile->hint->activeSelf());
@@ -155,7 +155,7 @@ TEST_F(BoardTest, AWonOrLostLevelSinksTilesOnlyOnTheTutorial) {
         manager->state = c.state;
         ground->ActiveCubeDown();
         int sinking = 0, targets = 0;
-        for (CubeObject* tile : ground->cubeObjects) {
+        for (const tf::Handle<CubeObject>& tile : ground->cubeObjects) {
             sinking += tile->isMovingDown();
             targets += tile->id == ground->idTarget;
             if (tile->id == ground->idTarget) {
@@ -179,19 +179,19 @@ TEST_F(BoardTest, ResetImmediatePutsEveryTileBackAtRestAtOnce) {
     ground->cubeObjects[0]->MoveUp();
     ground->ResetImmediate();
     EXPECT_FALSE(TargetSurfaceShown());
-    for (CubeObject* tile : ground->cubeObjects) {
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects) {
         EXPECT_TRUE(AtRest(*tile));
         EXPECT_FALSE(tile->surfaceShown());
         EXPECT_FALSE(tile->hint->activeSelf());
     }
     Frames(90);
-    for (CubeObject* tile : ground->cubeObjects)
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects)
         EXPECT_TRUE(AtRest(*tile)) << "nothing moves afterwards";
 
     ground->ActiveCubeDown();
     Frames(120);
     ground->ResetImmediate();
-    for (CubeObject* tile : ground->cubeObjects)
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects)
         EXPECT_TRUE(AtRest(*tile)) << "sunken tiles come back too";
 }
 

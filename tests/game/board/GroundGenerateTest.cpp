@@ -30,7 +30,7 @@ struct Census {
 
 Census Count(const GroundGenerate& ground) {
     Census c;
-    for (const CubeObject* tile : ground.cubeObjects) {
+    for (const tf::Handle<CubeObject>& tile : ground.cubeObjects) {
         if (tile->surfaceShown()) {
             ++c.shown;
             if (tile->id == ground.idTarget) ++c.target;
@@ -148,7 +148,7 @@ TEST_F(BoardTest, TutorialShowsItsFixedLayoutAndHintsTheTargetTile) {
     const std::map<int, int> idOf = {{2, 1}, {3, 5}, {7, 2}};
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE("tile " + std::to_string(i));
-        const CubeObject* tile = ground->cubeObjects[i];
+        const CubeObject* tile = ground->cubeObjects[i].get();
         if (pictureOf.count(i)) {
             EXPECT_TRUE(tile->surfaceShown());
             EXPECT_EQ(tile->id, idOf.at(i));
@@ -177,7 +177,7 @@ TEST_F(BoardTest, HintsMarkTargetTilesOnlyUpToLevelThree) {
         ground->SetTextures();
         ground->SetTargetEmoji();
         int targets = 0;
-        for (const CubeObject* tile : ground->cubeObjects) {
+        for (const tf::Handle<CubeObject>& tile : ground->cubeObjects) {
             const bool isTarget = tile->id == ground->idTarget;
             targets += isTarget;
             EXPECT_EQ(tile->hint->activeSelf(), hints && isTarget);
@@ -186,7 +186,7 @@ TEST_F(BoardTest, HintsMarkTargetTilesOnlyUpToLevelThree) {
         EXPECT_TRUE(TargetSurfaceShown());
         EXPECT_EQ(frame->targetEmoji->material().mainTexture, ground->listTextures[ground->idTarget]);
         ground->HideAllHints();
-        for (const CubeObject* tile : ground->cubeObjects)
+        for (const tf::Handle<CubeObject>& tile : ground->cubeObjects)
             EXPECT_FALSE(tile->hint->activeSelf());
     }
 }
@@ -221,7 +221,7 @@ TEST_F(BoardTest, CorrectionRepaintsSurplusTargetsOrPaintsTheFirstPickedTiles) {
 
         if (kind == kNone) {
             for (size_t n = 0; n < d.order.size(); ++n) {
-                const CubeObject* tile = ground->cubeObjects[d.order[n]];
+                const CubeObject* tile = ground->cubeObjects[d.order[n]].get();
                 EXPECT_EQ(tile->id, n < 2 ? d.target : d.picture.at(d.order[n])) << "picked " << n;
             }
         } else {
@@ -346,7 +346,7 @@ TEST_F(BoardTest, BoardGeometryCentresColumnsAndShiftsRowsOneStep) {
     EXPECT_EQ(ground->transform().childCount(), 16);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
-            const CubeObject* tile = ground->cubeObjects[i * 4 + j];
+            const CubeObject* tile = ground->cubeObjects[i * 4 + j].get();
             const glm::vec3 want(j - 1.5f, -0.25f, i - 2.5f);
             EXPECT_EQ(&tile->transform().parent()->gameObject(), &ground->gameObject());
             EXPECT_NEAR(glm::distance(tile->transform().localPosition(), want), 0.0f, 1e-5f) << i << "," << j;
@@ -408,8 +408,8 @@ TEST_F(BoardTest, TargetRevealTellsTheRivalsEvenWhenNoTileCarriesIt) {
     ground->SetTargetEmoji();
     ASSERT_EQ(rivals.moves.size(), 2u);
     std::vector<CubeObject*> want;
-    for (CubeObject* tile : ground->cubeObjects)
-        if (tile->id == ground->idTarget) want.push_back(tile);
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects)
+        if (tile->id == ground->idTarget) want.push_back(tile.get());
     EXPECT_EQ(rivals.moves[1], want);
     EXPECT_EQ(want.size(), 2u);
 }
@@ -418,8 +418,9 @@ TEST_F(BoardTest, RandomWrongTileNeverCarriesTheTargetAndIsNullWhenAllDo) {
     Build(2);
     ground->SetTextures();
     const int target = ground->idTarget;
-    CubeObject* sunk = *std::find_if(ground->cubeObjects.begin(), ground->cubeObjects.end(),
-                                     [&](CubeObject* tile) { return tile->id != target; });
+    CubeObject* sunk = std::find_if(ground->cubeObjects.begin(), ground->cubeObjects.end(),
+                                    [&](const tf::Handle<CubeObject>& tile) { return tile->id != target; })
+                           ->get();
     sunk->gameObject().SetActive(false);  // a sunken tile still counts
     tf::LogCapture log;
     std::set<const tf::Transform*> seen;
@@ -433,7 +434,7 @@ TEST_F(BoardTest, RandomWrongTileNeverCarriesTheTargetAndIsNullWhenAllDo) {
     EXPECT_EQ(seen.size(), 7u);
     EXPECT_TRUE(seen.count(&sunk->transform()));
 
-    for (CubeObject* tile : ground->cubeObjects)
+    for (const tf::Handle<CubeObject>& tile : ground->cubeObjects)
         tile->SetTextureSurface(ground->listTextures[1], 1);
     tf::LogCapture none;
     EXPECT_EQ(ground->GetRandomWrongPos(1), nullptr);

@@ -44,7 +44,7 @@ TEST(CharacterMovement, ResetDropsItFourUnitsAboveTheBoardAtItsSpawnUpright) {
     EXPECT_FLOAT_EQ(begin.z, spawn.z);
     EXPECT_FLOAT_EQ(begin.y, world.ground->startY + 4.0f);
     EXPECT_NEAR(std::abs(Yaw(player.transform().rotation())), 180.0f, 1e-3f);
-    EXPECT_FALSE(player.ragdoll->activeSelf());
+    EXPECT_FALSE(player.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_TRUE(player.animator->gameObject().activeSelf());
     EXPECT_TRUE(player.rb->freezeRotation());
     // It lands on its tile and stays there.
@@ -60,7 +60,7 @@ TEST(CharacterMovement, ResetDropsItFourUnitsAboveTheBoardAtItsSpawnUpright) {
     world.Seconds(0.5f);
     GameMaster::OnResetLevel.Raise();
     EXPECT_FALSE(player.dead());
-    EXPECT_FALSE(player.ragdoll->activeSelf());
+    EXPECT_FALSE(player.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_TRUE(player.animator->gameObject().activeSelf());
     EXPECT_TRUE(player.animator->enabled());
     EXPECT_TRUE(player.mainCollider->enabled());
@@ -68,9 +68,9 @@ TEST(CharacterMovement, ResetDropsItFourUnitsAboveTheBoardAtItsSpawnUpright) {
     EXPECT_FALSE(player.animator->GetBool("win"));
     EXPECT_EQ(player.transform().position(), begin);
     EXPECT_EQ(player.animator->transform().localPosition(), glm::vec3(0.0f));
-    for (tf::RigidBody* bone : player.allbonesRigid)
+    for (tf::RigidBody* bone : player.ragdollSwitch->limbBodies)
         EXPECT_TRUE(bone->isKinematic());
-    for (tf::Collider* bone : player.allbones)
+    for (tf::Collider* bone : player.ragdollSwitch->limbColliders)
         EXPECT_FALSE(bone->enabled());
     world.Seconds(2.0f);
     EXPECT_NEAR(player.transform().position().y, spawn.y, 0.05f);
@@ -182,19 +182,21 @@ TEST(CharacterMovement, FallingIntoTheDeathZoneRagdollsBleedsAndLoses) {
     EXPECT_EQ(world.gm->state, GameState::LOSE);
     EXPECT_FALSE(world.rig->following());
     EXPECT_FALSE(player.rb->freezeRotation());
-    EXPECT_TRUE(player.ragdoll->activeSelf());
+    EXPECT_TRUE(player.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_FALSE(player.animator->gameObject().activeSelf());
     EXPECT_FALSE(player.animator->enabled());
     EXPECT_FALSE(player.mainCollider->enabled());
-    for (tf::RigidBody* bone : player.allbonesRigid)
+    for (tf::RigidBody* bone : player.ragdollSwitch->limbBodies)
         EXPECT_FALSE(bone->isKinematic());
-    for (tf::Collider* bone : player.allbones)
+    for (tf::Collider* bone : player.ragdollSwitch->limbColliders)
         EXPECT_TRUE(bone->enabled());
     EXPECT_EQ(world.pool->bloodPoolSize(), 1);
     EXPECT_TRUE(world.sound->sfxSound->isPlaying());  // the impact
     // The ragdoll took over in the pose the model had.
-    for (size_t i = 0; i < player.animBone.size(); ++i)
-        EXPECT_LT(glm::distance(player.ragdollBone[i]->position(), player.animBone[i]->position()), 0.2f);
+    for (size_t i = 0; i < player.ragdollSwitch->poseFrom.size(); ++i)
+        EXPECT_LT(glm::distance(player.ragdollSwitch->poseTo[i]->position(),
+                                player.ragdollSwitch->poseFrom[i]->position()),
+                  0.2f);
 }
 
 TEST(CharacterMovement, TheDeathZoneStillRagdollsAWonLevelButTheLevelStaysWon) {
@@ -206,7 +208,7 @@ TEST(CharacterMovement, TheDeathZoneStillRagdollsAWonLevelButTheLevelStaysWon) {
     for (int i = 0; i < 240 && !player.dead(); ++i)
         world.Frames(1);
     ASSERT_TRUE(player.dead());
-    EXPECT_TRUE(player.ragdoll->activeSelf());
+    EXPECT_TRUE(player.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_EQ(world.pool->bloodPoolSize(), 1);
     EXPECT_FALSE(log.Contains("LOSE"));
     EXPECT_EQ(world.gm->state, GameState::WIN);
@@ -247,6 +249,7 @@ TEST(CharacterMovement, KnocksARivalOnlyWithTheStickPushedPastThreeTenths) {
         SCOPED_TRACE(testing::Message() << "h " << c.h << " v " << c.v);
         Bump b;
         b.s.world.joystick->Deflect(c.h, c.v);
+        b.s.world.Frames(1);  // the stick reaches the body through its controller's step
         tf::LogCapture log;
         b.s.player->OnCollisionEnter(b.Contact());
         EXPECT_EQ(b.rival->isKnocked(), c.knocks);
@@ -260,6 +263,7 @@ TEST(CharacterMovement, KnocksARivalOnlyWithTheStickPushedPastThreeTenths) {
 TEST(CharacterMovement, KnockPushesTheRivalAwayAndUpAndShowsAnEmojiAtThePlayer) {
     Bump b;
     b.s.world.joystick->Deflect(-1.0f, 0.0f);
+    b.s.world.Frames(1);
     b.s.player->OnCollisionEnter(b.Contact());
     ASSERT_TRUE(b.rival->isKnocked());
     ASSERT_EQ(b.s.world.pool->emojiPoolSize(), 1);
@@ -276,6 +280,7 @@ TEST(CharacterMovement, KnockPushesTheRivalAwayAndUpAndShowsAnEmojiAtThePlayer) 
 TEST(CharacterMovement, ContactsWithoutARivalBehindThemKnockNothing) {
     Bump b;
     b.s.world.joystick->Deflect(1.0f, 0.0f);
+    b.s.world.Frames(1);
     {
         // Tagged "Enemy" but no body: the first line only.
         tf::Collision c = b.Contact();
@@ -390,7 +395,7 @@ TEST(CharacterMovement, TheTutorialIsWonByTouchingTheTargetTileOncePlayHasStarte
         if (c.wins) {
             // The victory pose: ragdoll hidden, "win" set, facing world -z.
             EXPECT_TRUE(player.animator->GetBool("win"));
-            EXPECT_FALSE(player.ragdoll->activeSelf());
+            EXPECT_FALSE(player.ragdollSwitch->ragdoll->activeSelf());
             EXPECT_NEAR(std::abs(Yaw(player.transform().rotation())), 180.0f, 1e-3f);
         }
     }
@@ -403,11 +408,54 @@ TEST(CharacterMovement, TheTestLookDropsShadowsAndExtraMaterials) {
         world.gm->isTest = isTest;
         CharacterMovement& player = world.SpawnPlayer(world.TileTop(1, 1));
         world.Frames(1);
-        ASSERT_FALSE(player.skinnedMeshRenderers.empty());
-        for (tf::MeshRenderer* r : player.skinnedMeshRenderers) {
+        ASSERT_FALSE(player.ragdollSwitch->renderers.empty());
+        for (tf::MeshRenderer* r : player.ragdollSwitch->renderers) {
             EXPECT_EQ(r->castShadows, !isTest);
             EXPECT_EQ(r->receiveShadows, !isTest);
             EXPECT_EQ(r->materials.size(), isTest ? 1u : 2u);
         }
     }
+}
+
+TEST(CharacterMovement, RunsByItsIntentWhoeverFillsItAndNeverByTheJoystickItself) {
+    struct Case {
+        const char* what;
+        bool stickPushed;
+        MoveIntent intent;
+        glm::vec2 run;  // share of full speed along world x and z
+    };
+    const Case cases[] = {
+        {"another controller steers, the stick untouched", false, {true, {0.5f, -0.5f}}, {0.5f, -0.5f}},
+        {"the stick pushed with no controller to pass it on", true, {}, {0.0f, 0.0f}},
+        {"a controller asks it to stand while the stick is pushed", true, {true, {0.0f, 0.0f}}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Standing s;
+        CharacterMovement& player = *s.player;
+        JoystickControl* joystickControl = player.GetComponent<JoystickControl>();
+        ASSERT_NE(joystickControl, nullptr);
+        joystickControl->SetEnabled(false);
+        if (c.stickPushed) s.world.joystick->Deflect(1.0f, 0.0f);
+        player.intent = c.intent;
+        const glm::vec3 before = player.transform().position();
+        s.world.Frames(30);
+        const glm::vec3 moved = player.transform().position() - before;
+        const float expected = 0.5f * player.speed;  // half a second
+        EXPECT_NEAR(moved.x, c.run.x * expected, 0.01f);
+        EXPECT_NEAR(moved.z, c.run.y * expected, 0.01f);
+    }
+}
+
+TEST(CharacterMovement, TheJoystickFillsTheIntentOnlyWhileItIsShown) {
+    Standing s;
+    CharacterMovement& player = *s.player;
+    s.world.joystick->Deflect(0.25f, -0.75f);
+    s.world.Frames(1);
+    EXPECT_TRUE(player.intent.steered);
+    EXPECT_EQ(player.intent.direction, glm::vec2(0.25f, -0.75f)) << "the axes as the joystick reports them";
+    s.world.joystick->gameObject().SetActive(false);
+    s.world.Frames(1);
+    EXPECT_FALSE(player.intent.steered);
+    EXPECT_EQ(player.intent.direction, glm::vec2(0.0f));
 }

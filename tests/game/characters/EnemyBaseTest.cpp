@@ -17,7 +17,7 @@ float Horizontal(const glm::vec3& a, const glm::vec3& b) {
 }
 
 bool IsTileCentre(const World& w, const glm::vec3& p) {
-    for (const CubeObject* tile : w.ground->cubeObjects)
+    for (const tf::Handle<CubeObject>& tile : w.ground->cubeObjects)
         if (Horizontal(tile->transform().position(), p) < 1e-4f) return true;
     return false;
 }
@@ -97,7 +97,7 @@ TEST(EnemyBase, ARevealSendsItToOneOfTheTargetTilesWithASmallOffset) {
         SCOPED_TRACE(seed);
         Wandering w;
         auto& tiles = w.world.ground->cubeObjects;
-        const std::vector<CubeObject*> targets = {tiles[0], tiles[5], tiles[7]};
+        const std::vector<CubeObject*> targets = {tiles[0].get(), tiles[5].get(), tiles[7].get()};
         tf::Random::InitState(seed);
         GameMaster::OnNotifyEnemyMove.Raise(targets);
         tf::Random::InitState(seed);
@@ -155,7 +155,7 @@ TEST(EnemyBase, OnTheTutorialBothEventsAimAtAWrongTile) {
 
         // A reveal: a wrong tile exactly, whatever the list says.
         tf::Random::InitState(seed);
-        GameMaster::OnNotifyEnemyMove.Raise({ground.cubeObjects[7]});
+        GameMaster::OnNotifyEnemyMove.Raise({ground.cubeObjects[7].get()});
         tf::Random::InitState(seed);
         const tf::Transform* revealed = ground.GetRandomWrongPos(ground.idTarget);
         EXPECT_FLOAT_EQ(w.rival->goal().x, revealed->position().x);
@@ -163,7 +163,7 @@ TEST(EnemyBase, OnTheTutorialBothEventsAimAtAWrongTile) {
         EXPECT_TRUE(w.rival->isMoving());
     }
     // With no wrong tile left, a reveal picks a random tile centre with no offset.
-    for (CubeObject* tile : ground.cubeObjects)
+    for (const tf::Handle<CubeObject>& tile : ground.cubeObjects)
         tile->id = ground.idTarget;
     tf::Random::InitState(40);
     GameMaster::OnNotifyEnemyMove.Raise({});
@@ -202,7 +202,7 @@ struct Exact {
     glm::vec3 goal{0.0f};
     Exact(const glm::vec3& offset, float speed) {
         world.ground->SetTextures();
-        for (CubeObject* tile : world.ground->cubeObjects)
+        for (const tf::Handle<CubeObject>& tile : world.ground->cubeObjects)
             tile->id = world.ground->idTarget;
         world.ground->cubeObjects[4]->id = -10;
         goal = world.ground->cubeObjects[4]->transform().position();
@@ -271,7 +271,7 @@ TEST(EnemyBase, ADeadRivalIgnoresBothEvents) {
     w.world.Frames(1);  // the move asked for while it lived
     const glm::vec3 wander = w.rival->wanderGoal();
     const glm::vec3 goal = w.rival->goal();
-    GameMaster::OnNotifyEnemyMove.Raise({w.world.ground->cubeObjects[0]});
+    GameMaster::OnNotifyEnemyMove.Raise({w.world.ground->cubeObjects[0].get()});
     GameMaster::OnNotifyEnemyNewStep.Raise();
     EXPECT_TRUE(w.rival->isMovingRandom());
     EXPECT_FALSE(w.rival->isMoving());
@@ -330,17 +330,16 @@ TEST(EnemyBase, AKnockRagdollsItForTwoSecondsThenItGetsUp) {
     EXPECT_EQ(Vibrator::totalMilliseconds, 70);
     EXPECT_TRUE(w.world.sound->sfxSound->isPlaying());
     auto ragdolled = [&](bool on) {
-        EXPECT_EQ(rival.ragdollObject->activeSelf(), on);
-        EXPECT_EQ(rival.animObject->activeSelf(), !on);
+        EXPECT_EQ(rival.ragdollSwitch->ragdoll->activeSelf(), on);
+        EXPECT_EQ(rival.ragdollSwitch->model->activeSelf(), !on);
         EXPECT_EQ(rival.fpsCapsule->enabled(), !on);
-        EXPECT_EQ(rival.mainCollider->enabled(), !on);
+        for (tf::Collider* standing : rival.ragdollSwitch->standingColliders)
+            EXPECT_EQ(standing->enabled(), !on);
         EXPECT_EQ(rival.animator->enabled(), !on);
-        for (tf::Collider* bone : rival.allbones)
+        for (tf::Collider* bone : rival.ragdollSwitch->limbColliders)
             EXPECT_EQ(bone->enabled(), on);
-        for (tf::RigidBody* bone : rival.allbonesRigid)
-            if (bone != rival.mainRigidRagdoll) {
-                EXPECT_EQ(bone->isKinematic(), !on);
-            }
+        for (tf::RigidBody* bone : rival.ragdollSwitch->limbBodies)
+            EXPECT_EQ(bone->isKinematic(), !on);
     };
     ragdolled(true);
     w.world.Seconds(1.9f);
@@ -444,7 +443,7 @@ TEST(EnemyBase, FallingIntoTheDeathZoneKillsItOnceOnTheDeadLayer) {
     ASSERT_TRUE(rival.isDead);
     EXPECT_EQ(log.Count("Dead"), 1);
     EXPECT_FALSE(rival.fpsCapsule->enabled());
-    EXPECT_TRUE(rival.ragdollObject->activeSelf());
+    EXPECT_TRUE(rival.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_FALSE(rival.rbd->freezeRotation());
     EXPECT_EQ(world.pool->bloodPoolSize(), 1);
     const int dead = world.scene->System<tf::PhysicsWorld>().layers().NameToLayer("Dead");
@@ -474,14 +473,14 @@ TEST(EnemyBase, ARagdolledRivalDiesThroughItsBones) {
     EXPECT_EQ(log.Count("Dead"), 1);
     // Its pending recovery finds it dead and leaves it a ragdoll.
     world.Seconds(2.5f);
-    EXPECT_TRUE(rival.ragdollObject->activeSelf());
+    EXPECT_TRUE(rival.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_FALSE(rival.fpsCapsule->enabled());
     EXPECT_TRUE(rival.isKnocked());
 }
 
 TEST(EnemyBase, OnlyTheDeathZoneKills) {
     Wandering w;
-    RagdollCheckDie* bone = w.rival->ragdollObject->GetComponentInChildren<RagdollCheckDie>(true);
+    RagdollCheckDie* bone = w.rival->ragdollSwitch->ragdoll->GetComponentInChildren<RagdollCheckDie>(true);
     ASSERT_NE(bone, nullptr);
     tf::Collider& tileTop = *w.world.ground->cubeObjects[0]->GetComponentInChildren<tf::BoxCollider>();
     w.rival->OnDeadAreaContact(tileTop);
@@ -493,4 +492,19 @@ TEST(EnemyBase, OnlyTheDeathZoneKills) {
     EXPECT_FALSE(w.rival->isDead);
     bone->OnTriggerEnter(*w.world.deathZone->GetComponent<tf::Collider>());
     EXPECT_TRUE(w.rival->isDead);
+}
+
+TEST(EnemyBase, ItsDecisionsSteerItsBodyTowardsItsGoal) {
+    Wandering w;
+    EnemyBase& rival = *w.rival;
+    ASSERT_TRUE(rival.isMovingRandom());
+    const glm::vec3 goal = rival.wanderGoal();
+    const glm::vec3 at = rival.rbd->position();
+    w.world.Frames(1);
+    const MoveIntent& intent = rival.moveIntent();
+    ASSERT_TRUE(intent.steered);
+    ASSERT_GT(glm::length(intent.direction), 0.0f);
+    // The way to the goal as seen from above, from where the rival stood when it decided.
+    const glm::vec2 way = glm::normalize(glm::vec2(goal.x - at.x, goal.z - at.z));
+    EXPECT_GT(glm::dot(glm::normalize(intent.direction), way), 0.999f);
 }

@@ -40,8 +40,10 @@
 #include "game/characters/CharacterMovement.h"
 #include "game/characters/EnemyBase.h"
 #include "game/characters/EnemySpawn.h"
+#include "game/characters/JoystickControl.h"
 #include "game/characters/RagdollActive.h"
 #include "game/characters/RagdollCheckDie.h"
+#include "game/characters/RagdollSwitch.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/core/Joystick.h"
@@ -100,13 +102,21 @@ inline tf::GameObject& BuildPlayer(tf::Scene& scene) {
     auto& rb = root.AddComponent<tf::RigidBody>(1.0f);
     rb.SetFreezeRotation(true);
     auto& capsule = root.AddComponent<tf::CapsuleCollider>(0.35f, 1.6f, 1, glm::vec3(0.0f, 0.8f, 0.0f));
+    auto& control = root.AddComponent<JoystickControl>();
     auto& movement = root.AddComponent<CharacterMovement>();
+    control.intent = &movement.intent;
+    auto& limp = root.AddComponent<RagdollSwitch>();
     movement.speed = 4.0f;
     movement.rb = &rb;
     movement.mainCollider = &capsule;
+    movement.ragdollSwitch = &limp;
+    limp.body = &rb;
+    limp.standingColliders = {&capsule};
 
     tf::GameObject& model = Child(scene, "Model", root);
     movement.animator = &model.AddComponent<tf::Animator>();
+    limp.animator = movement.animator;
+    limp.model = &model;
     tf::GameObject& hips = Child(scene, "Hips", model, glm::vec3(0.0f, 0.9f, 0.0f));
     tf::GameObject& head = Child(scene, "Head", hips, glm::vec3(0.0f, 0.6f, 0.0f));
     auto& body = hips.AddComponent<tf::MeshRenderer>(tf::MeshKind::Capsule, glm::vec4(1.0f));
@@ -119,12 +129,13 @@ inline tf::GameObject& BuildPlayer(tf::Scene& scene) {
     tf::GameObject& ragHead = Child(scene, "RagHead", ragHips, glm::vec3(0.0f, 0.6f, 0.0f));
     ragHead.AddComponent<tf::RigidBody>(0.3f);
     ragHead.AddComponent<tf::SphereCollider>(0.2f);
-    movement.ragdoll = &ragdoll;
-    movement.allbones = ragdoll.GetComponentsInChildren<tf::Collider>(true);
-    movement.allbonesRigid = ragdoll.GetComponentsInChildren<tf::RigidBody>(true);
-    movement.animBone = {&model.transform(), &hips.transform(), &head.transform()};
-    movement.ragdollBone = {&ragdoll.transform(), &ragHips.transform(), &ragHead.transform()};
-    movement.skinnedMeshRenderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
+    limp.ragdoll = &ragdoll;
+    limp.limbColliders = ragdoll.GetComponentsInChildren<tf::Collider>(true);
+    limp.limbBodies = ragdoll.GetComponentsInChildren<tf::RigidBody>(true);
+    limp.poseFrom = {&model.transform(), &hips.transform(), &head.transform()};
+    limp.poseTo = {&ragdoll.transform(), &ragHips.transform(), &ragHead.transform()};
+    limp.poseCopy = RagdollSwitch::PoseCopy::AfterWaking;
+    limp.renderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
     movement.dust = tf::Template([](tf::Scene& s) -> tf::GameObject& {
         tf::GameObject& puff = s.CreateObject("Dust");
         puff.AddComponent<tf::ParticleSystem>().playOnAwake = true;
@@ -144,14 +155,18 @@ inline tf::GameObject& BuildRival(tf::Scene& scene, const std::string& name = "R
     auto& capsule = root.AddComponent<tf::CapsuleCollider>(0.35f, 1.6f, 1, glm::vec3(0.0f, 0.8f, 0.0f));
     auto& box = root.AddComponent<tf::BoxCollider>(glm::vec3(0.5f, 1.5f, 0.5f), glm::vec3(0.0f, 0.8f, 0.0f));
     auto& enemy = root.AddComponent<EnemyBase>();
+    auto& limp = root.AddComponent<RagdollSwitch>();
     enemy.speed = 3.0f;
     enemy.rbd = &rb;
     enemy.fpsCapsule = &capsule;
-    enemy.mainCollider = &box;
+    enemy.ragdollSwitch = &limp;
+    limp.body = &rb;
+    limp.standingColliders = {&capsule, &box};
 
     tf::GameObject& anim = Child(scene, "Anim", root, glm::vec3(0.0f, 0.9f, 0.0f));
-    enemy.animObject = &anim;
+    limp.model = &anim;
     enemy.animator = &anim.AddComponent<tf::Animator>();
+    limp.animator = enemy.animator;
     tf::GameObject& animHips = Child(scene, "AnimHips", anim);
     animHips.AddComponent<tf::RigidBody>(0.5f, true);
     animHips.AddComponent<tf::SphereCollider>(0.25f);
@@ -161,7 +176,7 @@ inline tf::GameObject& BuildRival(tf::Scene& scene, const std::string& name = "R
     animHead.AddComponent<tf::SphereCollider>(0.2f);
 
     tf::GameObject& ragdoll = Child(scene, "Ragdoll", root, glm::vec3(0.0f, 0.9f, 0.0f));
-    enemy.ragdollObject = &ragdoll;
+    limp.ragdoll = &ragdoll;
     tf::GameObject& ragHips = Child(scene, "RagHips", ragdoll);
     auto& hipsBody = ragHips.AddComponent<tf::RigidBody>(1.0f);
     ragHips.AddComponent<tf::SphereCollider>(0.25f);
@@ -174,11 +189,15 @@ inline tf::GameObject& BuildRival(tf::Scene& scene, const std::string& name = "R
     ragHead.AddComponent<RagdollCheckDie>().enemy = &enemy;
     ragHead.AddComponent<tf::ConeTwistJoint>().SetConnectedBody(&hipsBody);
 
-    enemy.allbones = anim.GetComponentsInChildren<tf::Collider>(true);
-    enemy.allbonesRigid = anim.GetComponentsInChildren<tf::RigidBody>(true);
+    limp.limbColliders = anim.GetComponentsInChildren<tf::Collider>(true);
+    limp.limbBodies = anim.GetComponentsInChildren<tf::RigidBody>(true);
     enemy.allBonesInRagdoll = ragdoll.GetComponentsInChildren<tf::Collider>(true);
-    enemy.mainRigidRagdoll = animHips.GetComponent<tf::RigidBody>();
-    enemy.skinnedMeshRenderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
+    for (size_t i = 0; i < limp.limbColliders.size() && i < enemy.allBonesInRagdoll.size(); ++i) {
+        limp.poseFrom.push_back(&limp.limbColliders[i]->transform());
+        limp.poseTo.push_back(&enemy.allBonesInRagdoll[i]->transform());
+    }
+    limp.showsModelOnGettingUp = true;
+    limp.renderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
     return root;
 }
 
@@ -319,7 +338,7 @@ struct World {
 
     /// The centre of the board's tile at row i, column j, on its top face.
     glm::vec3 TileTop(int i, int j) const {
-        const CubeObject* tile = ground->cubeObjects.at(static_cast<size_t>(i * ground->W + j));
+        const CubeObject* tile = ground->cubeObjects.at(static_cast<size_t>(i * ground->W + j)).get();
         return tile->transform().position() + glm::vec3(0.0f, 0.5f, 0.0f);
     }
 

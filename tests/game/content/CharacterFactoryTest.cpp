@@ -6,9 +6,11 @@
 #include "CharacterKit.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/characters/EnemyBase.h"
+#include "game/characters/JoystickControl.h"
 #include "game/characters/RagdollActive.h"
 #include "game/characters/RagdollCheckDie.h"
 #include "game/characters/RagdollSleeper.h"
+#include "game/characters/RagdollSwitch.h"
 
 using namespace character_test;
 
@@ -56,7 +58,7 @@ TEST_F(PlayerTemplateTest, StandsUprightOnTheFloorAtFigureHeight) {
     EXPECT_NEAR(CharacterFactory::FigureHeight(Stickman()), 1.7f, 0.04f);
     EXPECT_NEAR(SoleHeight(model), 0.0f, 0.01f) << "the feet touch the floor the capsule stands on";
     EXPECT_TRUE(model.gameObject().activeInHierarchy());
-    EXPECT_FALSE(player.ragdoll->activeInHierarchy());
+    EXPECT_FALSE(player.ragdollSwitch->ragdoll->activeInHierarchy());
 }
 
 TEST_F(PlayerTemplateTest, GathersTheTwoCopiesSoTheirBonesPairByIndex) {
@@ -71,37 +73,49 @@ TEST_F(PlayerTemplateTest, GathersTheTwoCopiesSoTheirBonesPairByIndex) {
     EXPECT_TRUE(player.rb->freezeRotation());
     EXPECT_EQ(player.mainCollider, root.GetComponent<tf::CapsuleCollider>());
     EXPECT_NEAR(player.speed, 4.5f, 0.5f);
+    const JoystickControl* control = root.GetComponent<JoystickControl>();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->intent, &player.intent) << "the joystick steers the body through its intent";
+    ASSERT_NE(player.ragdollSwitch, nullptr);
+    EXPECT_EQ(player.ragdollSwitch->standingColliders, std::vector<tf::Collider*>{player.mainCollider});
+    EXPECT_EQ(player.ragdollSwitch->body, player.rb);
     ASSERT_NE(player.animator, nullptr);
-    ASSERT_NE(player.ragdoll, nullptr);
+    ASSERT_NE(player.ragdollSwitch->ragdoll, nullptr);
     EXPECT_EQ(player.animator->gameObject().name(), "Model");
     EXPECT_NE(player.animator->gameObject().GetComponent<StickFigurePose>(), nullptr);
-    EXPECT_EQ(player.ragdoll->name(), "Ragdoll");
-    EXPECT_FALSE(player.ragdoll->activeSelf()) << "the ragdoll waits, inactive";
+    EXPECT_EQ(player.ragdollSwitch->ragdoll->name(), "Ragdoll");
+    EXPECT_FALSE(player.ragdollSwitch->ragdoll->activeSelf()) << "the ragdoll waits, inactive";
 
-    ASSERT_FALSE(player.animBone.empty());
-    EXPECT_GE(player.ragdollBone.size(), player.animBone.size());
-    std::vector<std::string> animated = Names(player.animBone), limp = Names(player.ragdollBone);
+    ASSERT_FALSE(player.ragdollSwitch->poseFrom.empty());
+    EXPECT_GE(player.ragdollSwitch->poseTo.size(), player.ragdollSwitch->poseFrom.size());
+    std::vector<std::string> animated = Names(player.ragdollSwitch->poseFrom),
+                             limp = Names(player.ragdollSwitch->poseTo);
     animated.erase(animated.begin());
     limp.erase(limp.begin());
     EXPECT_EQ(animated, limp) << "below their roots, two copies of one tree in one order";
-    EXPECT_EQ(player.animBone.front(), &player.animator->transform()) << "the model's root first";
-    EXPECT_EQ(player.ragdollBone.front(), &player.ragdoll->transform());
-    for (size_t i = 0; i < player.animBone.size(); ++i) {
-        EXPECT_TRUE(player.animBone[i]->IsChildOf(player.animator->transform()));
-        EXPECT_TRUE(player.ragdollBone[i]->IsChildOf(player.ragdoll->transform()));
+    EXPECT_EQ(player.ragdollSwitch->poseFrom.front(), &player.animator->transform())
+        << "the model's root first";
+    EXPECT_EQ(player.ragdollSwitch->poseTo.front(), &player.ragdollSwitch->ragdoll->transform());
+    for (size_t i = 0; i < player.ragdollSwitch->poseFrom.size(); ++i) {
+        EXPECT_TRUE(player.ragdollSwitch->poseFrom[i]->IsChildOf(player.animator->transform()));
+        EXPECT_TRUE(player.ragdollSwitch->poseTo[i]->IsChildOf(player.ragdollSwitch->ragdoll->transform()));
     }
 
-    ASSERT_EQ(player.allbones.size(), StickFigurePose::kBoneCount);
-    ASSERT_EQ(player.allbonesRigid.size(), StickFigurePose::kBoneCount);
-    for (size_t i = 0; i < player.allbones.size(); ++i) {
-        EXPECT_EQ(player.allbones[i]->gameObject().name(), StickFigurePose::kBoneNames[i]);
-        EXPECT_EQ(player.allbones[i]->attachedRigidbody(), player.allbonesRigid[i])
+    ASSERT_EQ(player.ragdollSwitch->limbColliders.size(), StickFigurePose::kBoneCount);
+    ASSERT_EQ(player.ragdollSwitch->limbBodies.size(), StickFigurePose::kBoneCount);
+    for (size_t i = 0; i < player.ragdollSwitch->limbColliders.size(); ++i) {
+        EXPECT_EQ(player.ragdollSwitch->limbColliders[i]->gameObject().name(),
+                  StickFigurePose::kBoneNames[i]);
+        EXPECT_EQ(player.ragdollSwitch->limbColliders[i]->attachedRigidbody(),
+                  player.ragdollSwitch->limbBodies[i])
             << "each bone moves its own body";
-        EXPECT_TRUE(player.allbones[i]->transform().IsChildOf(player.ragdoll->transform()));
-        EXPECT_EQ(player.allbones[i]->gameObject().layer(), world.layers().NameToLayer("Ragdoll"));
+        EXPECT_TRUE(player.ragdollSwitch->limbColliders[i]->transform().IsChildOf(
+            player.ragdollSwitch->ragdoll->transform()));
+        EXPECT_EQ(player.ragdollSwitch->limbColliders[i]->gameObject().layer(),
+                  world.layers().NameToLayer("Ragdoll"));
     }
     const auto renderers = root.GetComponentsInChildren<tf::MeshRenderer>(true);
-    EXPECT_EQ(player.skinnedMeshRenderers, renderers) << "every renderer of both copies";
+    EXPECT_EQ(player.ragdollSwitch->renderers, renderers) << "every renderer of both copies";
     EXPECT_EQ(player.animator->gameObject().GetComponentsInChildren<tf::MeshRenderer>(true).size() * 2,
               renderers.size());
     EXPECT_TRUE(player.animator->gameObject().GetComponentsInChildren<tf::Collider>(true).empty())
@@ -116,36 +130,36 @@ TEST_F(PlayerTemplateTest, RagdollTakesOverThePoseAndFallsAsOneBodyThatComesToRe
     player.animator->SetFloat("velocity", 1.0f);
     Run(0.3f);
     std::map<std::string, glm::vec3> handedOver;
-    for (tf::Transform* t : player.animBone)
+    for (tf::Transform* t : player.ragdollSwitch->poseFrom)
         handedOver[t->gameObject().name()] = t->position();
     ASSERT_GT(std::abs(BendDegrees(*Find(player.animator->transform(), "UpperLegL"))), 5.0f);
 
     player.RagdollModeOn();
     scene.Frame(kFrame);
-    for (tf::Collider* bone : player.allbones)
+    for (tf::Collider* bone : player.ragdollSwitch->limbColliders)
         EXPECT_LT(glm::distance(bone->transform().position(), handedOver[bone->gameObject().name()]), 0.03f)
             << bone->gameObject().name() << " starts where the animation left it";
 
-    const RagdollRig& rig = *player.ragdoll->GetComponent<RagdollRig>();
+    const RagdollRig& rig = *player.ragdollSwitch->ragdoll->GetComponent<RagdollRig>();
     float widestGap = 0.0f;
     float straightestKnee = 180.0f, mostBentKnee = -180.0f, mostBentBackElbow = -180.0f;
     for (int i = 0; i < 180; ++i) {
         scene.Frame(kFrame);
         widestGap = std::max(widestGap, WidestJointGap(rig));
         for (const char* knee : {"LowerLegL", "LowerLegR"}) {
-            const float bend = BendDegrees(*Find(player.ragdoll->transform(), knee));
+            const float bend = BendDegrees(*Find(player.ragdollSwitch->ragdoll->transform(), knee));
             straightestKnee = std::min(straightestKnee, bend);
             mostBentKnee = std::max(mostBentKnee, bend);
         }
         for (const char* elbow : {"LowerArmL", "LowerArmR"})
-            mostBentBackElbow =
-                std::max(mostBentBackElbow, BendDegrees(*Find(player.ragdoll->transform(), elbow)));
+            mostBentBackElbow = std::max(
+                mostBentBackElbow, BendDegrees(*Find(player.ragdollSwitch->ragdoll->transform(), elbow)));
     }
     EXPECT_LT(widestGap, 0.05f) << "the joints hold the figure together";
     EXPECT_GT(straightestKnee, -15.0f) << "knees never bend forwards";
     EXPECT_LT(mostBentKnee, 150.0f);
     EXPECT_LT(mostBentBackElbow, 25.0f) << "elbows never bend far backwards";
-    EXPECT_LT(FastestSpeed(player.allbonesRigid), 0.2f) << "at rest after 3 s";
+    EXPECT_LT(FastestSpeed(player.ragdollSwitch->limbBodies), 0.2f) << "at rest after 3 s";
     const glm::vec3 pelvis = rig.mainBody->position();
     EXPECT_LT(pelvis.y, 0.45f) << "lying on the floor";
     EXPECT_GT(rig.RootTarget().y, -0.05f) << "and not through it";
@@ -190,8 +204,8 @@ TEST_F(PlayerTemplateTest, JointLimitsCountFromTheStandingFigureWhateverPoseIsHa
     player.animator->SetFloat("velocity", 1.0f);
     RunIntoAStride(scene, player.animator->transform());
     player.RagdollModeOn();
-    ExpectLimbsSwingStraight(scene, player.ragdoll->transform(),
-                             *player.ragdoll->GetComponent<RagdollRig>()->mainBody);
+    ExpectLimbsSwingStraight(scene, player.ragdollSwitch->ragdoll->transform(),
+                             *player.ragdollSwitch->ragdoll->GetComponent<RagdollRig>()->mainBody);
 }
 
 TEST_F(PlayerTemplateTest, ADeadPlayersRagdollFreezesOnceStillAndALivingOneDoesNot) {
@@ -206,29 +220,29 @@ TEST_F(PlayerTemplateTest, ADeadPlayersRagdollFreezesOnceStillAndALivingOneDoesN
     Run(6.0f);
 
     ASSERT_TRUE(dead.dead()) << "the death zone took the first";
-    const RagdollSleeper& frozen = *dead.ragdoll->GetComponent<RagdollSleeper>();
+    const RagdollSleeper& frozen = *dead.ragdollSwitch->ragdoll->GetComponent<RagdollSleeper>();
     EXPECT_TRUE(frozen.frozen());
-    for (tf::RigidBody* b : dead.allbonesRigid) {
+    for (tf::RigidBody* b : dead.ragdollSwitch->limbBodies) {
         EXPECT_TRUE(b->isKinematic());
         EXPECT_FALSE(b->isActiveAndEnabled()) << "out of the simulation";
     }
     const glm::vec3 rootAt = dead.transform().position();
-    const glm::vec3 headAt = Find(dead.ragdoll->transform(), "Head")->position();
+    const glm::vec3 headAt = Find(dead.ragdollSwitch->ragdoll->transform(), "Head")->position();
     Run(1.0f);
     EXPECT_EQ(dead.transform().position(), rootAt) << "a frozen ragdoll's root holds still";
-    EXPECT_EQ(Find(dead.ragdoll->transform(), "Head")->position(), headAt);
+    EXPECT_EQ(Find(dead.ragdollSwitch->ragdoll->transform(), "Head")->position(), headAt);
 
     EXPECT_FALSE(limp.dead());
-    EXPECT_FALSE(limp.ragdoll->GetComponent<RagdollSleeper>()->frozen())
+    EXPECT_FALSE(limp.ragdollSwitch->ragdoll->GetComponent<RagdollSleeper>()->frozen())
         << "a living character's ragdoll stays live";
-    for (tf::RigidBody* b : limp.allbonesRigid)
+    for (tf::RigidBody* b : limp.ragdollSwitch->limbBodies)
         EXPECT_FALSE(b->isKinematic());
 
     dead.ResetPlayer();
     dead.RagdollModeOn();
     Run(0.1f);
     EXPECT_FALSE(frozen.frozen()) << "a ragdoll that goes limp again starts thawed";
-    for (tf::RigidBody* b : dead.allbonesRigid) {
+    for (tf::RigidBody* b : dead.ragdollSwitch->limbBodies) {
         EXPECT_FALSE(b->isKinematic());
         EXPECT_TRUE(b->isActiveAndEnabled());
     }
@@ -269,7 +283,7 @@ TEST_F(FallThroughHoleTest, APlayerRagdollDroppedFromEightMetresReachesTheDeathZ
     bool reached = false;
     for (int i = 0; i < 240 && !reached; ++i) {
         scene.Frame(kFrame);
-        for (tf::Collider* bone : player.allbones)
+        for (tf::Collider* bone : player.ragdollSwitch->limbColliders)
             reached = reached || probe->entered.count(bone) > 0;
     }
     EXPECT_TRUE(reached) << "no part caught on the tiles or tunnelled past the trigger";
@@ -302,42 +316,43 @@ TEST_F(RivalTemplateTest, SetsEveryEnemyFieldAndItsBonesForwardToTheRival) {
     EXPECT_NEAR(rival.speed, 3.5f, 0.5f);
     ASSERT_NE(rival.fpsCapsule, nullptr);
     EXPECT_EQ(&rival.fpsCapsule->gameObject(), &root);
-    ASSERT_NE(rival.mainCollider, nullptr);
-    EXPECT_EQ(&rival.mainCollider->gameObject(), &root);
+    ASSERT_NE(rival.ragdollSwitch, nullptr);
+    EXPECT_EQ(rival.ragdollSwitch->standingColliders, std::vector<tf::Collider*>{rival.fpsCapsule});
+    EXPECT_EQ(rival.ragdollSwitch->body, rival.rbd);
     ASSERT_NE(rival.animator, nullptr);
-    ASSERT_NE(rival.animObject, nullptr);
-    EXPECT_EQ(&rival.animator->gameObject(), rival.animObject);
-    ASSERT_NE(rival.ragdollObject, nullptr);
-    EXPECT_FALSE(rival.ragdollObject->activeSelf());
-    EXPECT_EQ(rival.animObject->transform().parent(), &root.transform());
-    EXPECT_EQ(rival.ragdollObject->transform().parent(), &root.transform());
-    EXPECT_EQ(rival.skinnedMeshRenderers, root.GetComponentsInChildren<tf::MeshRenderer>(true));
+    ASSERT_NE(rival.ragdollSwitch->model, nullptr);
+    EXPECT_EQ(&rival.animator->gameObject(), rival.ragdollSwitch->model);
+    ASSERT_NE(rival.ragdollSwitch->ragdoll, nullptr);
+    EXPECT_FALSE(rival.ragdollSwitch->ragdoll->activeSelf());
+    EXPECT_EQ(rival.ragdollSwitch->model->transform().parent(), &root.transform());
+    EXPECT_EQ(rival.ragdollSwitch->ragdoll->transform().parent(), &root.transform());
+    EXPECT_EQ(rival.ragdollSwitch->renderers, root.GetComponentsInChildren<tf::MeshRenderer>(true));
 
-    ASSERT_EQ(rival.allbones.size(), StickFigurePose::kBoneCount);
-    ASSERT_EQ(rival.allbonesRigid.size(), StickFigurePose::kBoneCount);
-    ASSERT_EQ(rival.allBonesInRagdoll.size(), rival.allbones.size());
-    for (size_t i = 0; i < rival.allbones.size(); ++i) {
-        tf::Collider& animated = *rival.allbones[i];
+    ASSERT_EQ(rival.ragdollSwitch->limbColliders.size(), StickFigurePose::kBoneCount);
+    ASSERT_EQ(rival.ragdollSwitch->limbBodies.size(), StickFigurePose::kBoneCount);
+    ASSERT_EQ(rival.allBonesInRagdoll.size(), rival.ragdollSwitch->limbColliders.size());
+    for (size_t i = 0; i < rival.ragdollSwitch->limbColliders.size(); ++i) {
+        tf::Collider& animated = *rival.ragdollSwitch->limbColliders[i];
         tf::Collider& limp = *rival.allBonesInRagdoll[i];
         EXPECT_EQ(animated.gameObject().name(), limp.gameObject().name())
             << "the two skeletons pair by index";
-        EXPECT_TRUE(animated.transform().IsChildOf(rival.animObject->transform()));
-        EXPECT_TRUE(limp.transform().IsChildOf(rival.ragdollObject->transform()));
+        EXPECT_TRUE(animated.transform().IsChildOf(rival.ragdollSwitch->model->transform()));
+        EXPECT_TRUE(limp.transform().IsChildOf(rival.ragdollSwitch->ragdoll->transform()));
         EXPECT_FALSE(animated.enabled()) << "the animated bones carry no collisions";
-        EXPECT_TRUE(rival.allbonesRigid[i]->isKinematic());
-        EXPECT_EQ(animated.attachedRigidbody(), rival.allbonesRigid[i]);
+        EXPECT_TRUE(rival.ragdollSwitch->limbBodies[i]->isKinematic());
+        EXPECT_EQ(animated.attachedRigidbody(), rival.ragdollSwitch->limbBodies[i]);
         EXPECT_EQ(limp.gameObject().tag(), "Enemy");
         const RagdollCheckDie* forward = limp.gameObject().GetComponent<RagdollCheckDie>();
         ASSERT_NE(forward, nullptr);
         EXPECT_EQ(forward->enemy, &rival);
         EXPECT_FALSE(limp.attachedRigidbody()->isKinematic());
     }
-    ASSERT_NE(rival.mainRigidRagdoll, nullptr);
-    EXPECT_EQ(rival.mainRigidRagdoll->gameObject().name(), "Pelvis");
-    EXPECT_TRUE(rival.mainRigidRagdoll->transform().IsChildOf(rival.ragdollObject->transform()));
-    const RagdollActive* lift = rival.mainRigidRagdoll->gameObject().GetComponent<RagdollActive>();
+    const tf::RigidBody* ragdollPelvis =
+        rival.allBonesInRagdoll[StickFigurePose::Pelvis]->attachedRigidbody();
+    EXPECT_EQ(ragdollPelvis->gameObject().name(), "Pelvis");
+    const RagdollActive* lift = ragdollPelvis->gameObject().GetComponent<RagdollActive>();
     ASSERT_NE(lift, nullptr);
-    EXPECT_EQ(lift->mainRigid, rival.mainRigidRagdoll);
+    EXPECT_EQ(lift->mainRigid, ragdollPelvis);
 
     // A ragdoll bone touching the death zone kills the rival.
     tf::GameObject& zone = Box("DeadArea", glm::vec3(0.0f, -20.0f, 0.0f), glm::vec3(1.0f));
@@ -353,12 +368,13 @@ TEST_F(RivalTemplateTest, AKnockThrowsTheLimpRivalWhichGetsUpWhereItLies) {
     EnemyBase& rival = *root.GetComponent<EnemyBase>();
     Run(1.0f);
     ASSERT_NEAR(root.transform().position().y, 0.0f, 0.03f);
-    const float standingPelvis = rival.allbones[StickFigurePose::Pelvis]->transform().position().y;
+    const float standingPelvis =
+        rival.ragdollSwitch->limbColliders[StickFigurePose::Pelvis]->transform().position().y;
 
     // The player's knock: 200 N away along +x, 600 N up, for one physics step.
     rival.TouchDamage(glm::vec3(200.0f, 600.0f, 0.0f), tf::ForceMode::Force);
     ASSERT_TRUE(rival.isKnocked());
-    const tf::Transform& pelvis = rival.mainRigidRagdoll->transform();
+    const tf::Transform& pelvis = rival.allBonesInRagdoll[StickFigurePose::Pelvis]->transform();
     float highest = 0.0f;
     glm::vec3 lastPelvis(0.0f);
     while (rival.isKnocked() && scene.clock().time() < 5.0) {
@@ -373,8 +389,8 @@ TEST_F(RivalTemplateTest, AKnockThrowsTheLimpRivalWhichGetsUpWhereItLies) {
     const glm::vec3 getsUp = root.transform().position();
     EXPECT_NEAR(getsUp.x, lastPelvis.x, 0.1f) << "where its ragdoll lay";
     EXPECT_NEAR(getsUp.z, lastPelvis.z, 0.1f);
-    EXPECT_TRUE(rival.animObject->activeInHierarchy());
-    EXPECT_FALSE(rival.ragdollObject->activeInHierarchy());
+    EXPECT_TRUE(rival.ragdollSwitch->model->activeInHierarchy());
+    EXPECT_FALSE(rival.ragdollSwitch->ragdoll->activeInHierarchy());
     Run(0.5f);
     EXPECT_NEAR(root.transform().position().y, 0.0f, 0.05f) << "standing on the floor again, not in it";
     EXPECT_GT(root.transform().up().y, 0.999f);
@@ -388,15 +404,17 @@ TEST_F(RivalTemplateTest, JointLimitsCountFromTheStandingFigureWhateverPoseIsHan
     rival.rbd->SetUseGravity(false);
     rival.speed = 0.0f;  // runs on the spot towards its first wander goal
     Run(0.6f);
-    RunIntoAStride(scene, rival.animObject->transform());
+    RunIntoAStride(scene, rival.ragdollSwitch->model->transform());
     rival.RagdollModeOn();
     scene.Frame(kFrame);
-    for (size_t i = 0; i < rival.allbones.size(); ++i)
+    for (size_t i = 0; i < rival.ragdollSwitch->limbColliders.size(); ++i)
         EXPECT_LT(glm::distance(rival.allBonesInRagdoll[i]->transform().position(),
-                                rival.allbones[i]->transform().position()),
+                                rival.ragdollSwitch->limbColliders[i]->transform().position()),
                   0.03f)
-            << rival.allbones[i]->gameObject().name() << " starts where the animation left it";
-    ExpectLimbsSwingStraight(scene, rival.ragdollObject->transform(), *rival.mainRigidRagdoll);
+            << rival.ragdollSwitch->limbColliders[i]->gameObject().name()
+            << " starts where the animation left it";
+    ExpectLimbsSwingStraight(scene, rival.ragdollSwitch->ragdoll->transform(),
+                             *rival.allBonesInRagdoll[StickFigurePose::Pelvis]->attachedRigidbody());
 }
 
 TEST_F(FigureLookTest, DifferentLooksGiveDifferentFigures) {
@@ -446,7 +464,8 @@ TEST_F(FigureLookTest, EveryAccessoryAddsItsOwnMeshesInBothCopies) {
         const CharacterMovement& mover = *player.GetComponent<CharacterMovement>();
         tf::Transform* onModel = Find(mover.animator->transform(), look.accessory);
         ASSERT_NE(onModel, nullptr) << name;
-        EXPECT_NE(Find(mover.ragdoll->transform(), look.accessory), nullptr) << name << " on the ragdoll too";
+        EXPECT_NE(Find(mover.ragdollSwitch->ragdoll->transform(), look.accessory), nullptr)
+            << name << " on the ragdoll too";
         const auto meshes = onModel->gameObject().GetComponentsInChildren<tf::MeshRenderer>(true);
         EXPECT_FALSE(meshes.empty()) << name;
         for (const tf::MeshRenderer* m : meshes)

@@ -56,7 +56,7 @@ TEST_F(FallScenario, StandingOnAWrongTileAtTheSinkLoses) {
     CharacterMovement& player = Player();
     EXPECT_TRUE(player.dead());
     EXPECT_LT(player.transform().position().y, Ground().startY - 5.0f);
-    EXPECT_TRUE(player.ragdoll->activeSelf());
+    EXPECT_TRUE(player.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_FALSE(player.animator->gameObject().activeSelf());
     EXPECT_TRUE(log.Contains("LOSE"));
     EXPECT_EQ(network->interstitialsShown(), 1) << "the interstitial is asked for in the frame of the loss";
@@ -81,7 +81,7 @@ TEST_F(FallScenario, LastRivalsDeathWinsThenTheAdThenTheWinScreen) {
     ASSERT_TRUE(RunUntil([&] { return rival.isDead; }, 5.0f));
     const float died = Now();
     EXPECT_TRUE(log.Contains("Dead"));
-    EXPECT_TRUE(rival.ragdollObject->activeSelf());
+    EXPECT_TRUE(rival.ragdollSwitch->ragdoll->activeSelf());
     ASSERT_NE(Game().state, GameState::LOSE);
     EXPECT_FALSE(Player().dead());
 
@@ -106,7 +106,7 @@ TEST_F(FallScenario, LastRivalsDeathWinsThenTheAdThenTheWinScreen) {
     const glm::vec3 spawn = Player().spawnPosition();
     Player().rb->SetPosition({spawn.x, Ground().startY - 7.0f, spawn.z});
     ASSERT_TRUE(RunUntil([&] { return Player().dead(); }, 3.0f));
-    EXPECT_TRUE(Player().ragdoll->activeSelf());
+    EXPECT_TRUE(Player().ragdollSwitch->ragdoll->activeSelf());
     RunFor(2.0f);
     EXPECT_EQ(Game().state, GameState::WIN);
     EXPECT_FALSE(LoseShown());
@@ -141,7 +141,7 @@ TEST_F(FallScenario, RetryAfterALossSetsTheLevelUpAgainAndDropsPendingScreens) {
     ASSERT_GT(rivalDied + 1.0f, Now() + 2.0f * kFrame)
         << "the rival's win must still be pending at the retry";
 
-    const std::vector<tf::Handle<CubeObject>> oldTiles(Tiles().begin(), Tiles().end());
+    const std::vector<tf::Handle<CubeObject>> oldTiles = Ground().cubeObjects;
     tf::Handle<EnemyBase> oldRival(&rival);
     tf::Transform* retry = refs.ui->LosePanel->transform().Find("Retry");
     ASSERT_NE(retry, nullptr);
@@ -164,7 +164,7 @@ TEST_F(FallScenario, RetryAfterALossSetsTheLevelUpAgainAndDropsPendingScreens) {
     // The same character, alive again, dropping in at the spawn.
     ASSERT_EQ(&Player(), player);
     EXPECT_FALSE(player->dead());
-    EXPECT_FALSE(player->ragdoll->activeSelf());
+    EXPECT_FALSE(player->ragdollSwitch->ragdoll->activeSelf());
     EXPECT_TRUE(player->animator->gameObject().activeSelf());
     EXPECT_LT(FlatDistance(player->transform().position(), spawn), 0.05f);
     EXPECT_GT(player->transform().position().y, Ground().startY + 3.0f);
@@ -188,7 +188,7 @@ TEST_F(FallScenario, AFallBeforeTheTapLosesNothing) {
     const glm::vec3 spawn = Player().spawnPosition();
     Player().rb->SetPosition({spawn.x, Ground().startY - 7.0f, spawn.z});
     ASSERT_TRUE(RunUntil([&] { return Player().dead(); }, 3.0f));
-    EXPECT_TRUE(Player().ragdoll->activeSelf());
+    EXPECT_TRUE(Player().ragdollSwitch->ragdoll->activeSelf());
     RunFor(2.0f);
     EXPECT_EQ(Game().state, GameState::WAIT);
     EXPECT_FALSE(log.Contains("LOSE"));

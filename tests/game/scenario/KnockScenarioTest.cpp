@@ -24,8 +24,8 @@ TEST_F(KnockScenario, RunningIntoARivalKnocksItOverForTwoSeconds) {
     // Down as a ragdoll for two seconds...
     while (Now() - knocked < 2.0f - kFrame * 0.5f) {
         ASSERT_TRUE(rival.isKnocked()) << "at " << Now() - knocked << " s";
-        ASSERT_TRUE(rival.ragdollObject->activeSelf()) << "at " << Now() - knocked << " s";
-        ASSERT_FALSE(rival.animObject->activeSelf()) << "at " << Now() - knocked << " s";
+        ASSERT_TRUE(rival.ragdollSwitch->ragdoll->activeSelf()) << "at " << Now() - knocked << " s";
+        ASSERT_FALSE(rival.ragdollSwitch->model->activeSelf()) << "at " << Now() - knocked << " s";
         Frame();
     }
     ASSERT_FALSE(rival.isDead) << "the knock threw the rival off the board; the recovery cannot be seen";
@@ -33,8 +33,8 @@ TEST_F(KnockScenario, RunningIntoARivalKnocksItOverForTwoSeconds) {
     // ...then up again.
     ASSERT_TRUE(RunUntil([&] { return !rival.isKnocked(); }, 3.0f * kFrame));
     EXPECT_NEAR(Now() - knocked, 2.0f, 2.0f * kFrame + 1e-4f);
-    EXPECT_TRUE(rival.animObject->activeSelf());
-    EXPECT_FALSE(rival.ragdollObject->activeSelf());
+    EXPECT_TRUE(rival.ragdollSwitch->model->activeSelf());
+    EXPECT_FALSE(rival.ragdollSwitch->ragdoll->activeSelf());
     EXPECT_FALSE(rival.isDead);
     EXPECT_EQ(Vibrator::count, 1);
     EXPECT_LT(glm::length(Flat(rival.rbd->velocity())), 1e-3f) << "it gets up standing, not sliding";

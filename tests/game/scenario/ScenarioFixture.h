@@ -31,6 +31,7 @@
 #include "game/characters/CharacterMovement.h"
 #include "game/characters/EnemyBase.h"
 #include "game/characters/EnemySpawn.h"
+#include "game/characters/RagdollSwitch.h"
 #include "game/content/GameplayScene.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
@@ -245,8 +246,13 @@ class ScenarioTest : public testing::Test {
                 if (EnemyBase* e = handle->GetComponent<EnemyBase>()) out.push_back(e);
         return out;
     }
-    /// The board's tiles, row by row.
-    const std::vector<CubeObject*>& Tiles() const { return refs.ground->cubeObjects; }
+    /// The board's live tiles, row by row.
+    std::vector<CubeObject*> Tiles() const {
+        std::vector<CubeObject*> out;
+        for (const tf::Handle<CubeObject>& tile : refs.ground->cubeObjects)
+            if (tile) out.push_back(tile.get());
+        return out;
+    }
     /// The tiles showing the round's target picture.
     std::vector<CubeObject*> TargetTiles() const {
         std::vector<CubeObject*> out;
@@ -307,7 +313,7 @@ class ScenarioTest : public testing::Test {
     CubeObject* TileAt(int i, int j) const {
         const int w = refs.ground->W, h = refs.ground->H;
         if (i < 0 || j < 0 || i >= h || j >= w) return nullptr;
-        return refs.ground->cubeObjects[static_cast<size_t>(i * w + j)];
+        return refs.ground->cubeObjects[static_cast<size_t>(i * w + j)].get();
     }
 
     /// How to throw a rival off its target tile: stand on `approach`, a wrong tile beside the

@@ -75,8 +75,9 @@ TEST_F(TutorialScenario, LandingOnTheTargetTileBeforeTheTapDoesNotWin) {
     Frame();
     ASSERT_EQ(TargetTiles().size(), 1u);
     const glm::vec3 where = TargetTiles()[0]->transform().position();
-    const auto at = std::find(Tiles().begin(), Tiles().end(), TargetTiles()[0]);
-    const size_t index = static_cast<size_t>(at - Tiles().begin());
+    const std::vector<CubeObject*> tiles = Tiles();
+    const auto at = std::find(tiles.begin(), tiles.end(), TargetTiles()[0]);
+    const size_t index = static_cast<size_t>(at - tiles.begin());
     const glm::vec3 usualSpawn = Game().spawnCharacterPos->position();
     Shutdown();
 

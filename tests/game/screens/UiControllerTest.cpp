@@ -294,7 +294,7 @@ TEST_F(UiControllerTest, AdPanelFollowsTheNetworkWithinAFrame) {
 }
 
 TEST_F(UiControllerTest, TestToolsShowExactlyInATestBuild) {
-    ASSERT_EQ(MasterControl::Instance, nullptr);
+    ASSERT_EQ(MasterControl::Instance(), nullptr);
     Step();
     EXPECT_FALSE(Shown(s.pauseButton)) << "no service facade: not a test build";
     EXPECT_FALSE(Shown(s.levelSelected));

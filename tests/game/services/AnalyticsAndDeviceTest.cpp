@@ -47,7 +47,7 @@ TEST_F(AnalyticsManagerTest, EventsAreLoggedAndAppendedToTheEventsFileApartFromT
     Store().SetInt("COIN", 5);
     {
         AnalyticsManager analytics(folder);
-        EXPECT_EQ(AnalyticsManager::Instance, &analytics);
+        EXPECT_EQ(AnalyticsManager::Instance(), &analytics);
         tf::LogCapture log;
         analytics.LogEvent(LevelEventName(3));
         analytics.LogEvent("SHOP");
@@ -55,7 +55,7 @@ TEST_F(AnalyticsManagerTest, EventsAreLoggedAndAppendedToTheEventsFileApartFromT
         EXPECT_TRUE(log.Contains("Analytics: SHOP"));
         EXPECT_EQ(analytics.count(), 2);
     }
-    EXPECT_EQ(AnalyticsManager::Instance, nullptr);
+    EXPECT_EQ(AnalyticsManager::Instance(), nullptr);
     {
         AnalyticsManager nextRun(folder);
         nextRun.LogEvent("SHOP_BUY_SKIN");

@@ -43,13 +43,13 @@ TEST_F(MasterControlTest, StartUpLoadsTheSaveFirstAndRunsOncePerRun) {
     Store().SetInt("MAXLEVEL", 7);
     Store().SetInt("VFX", 0);
     auto services = Start();
-    EXPECT_EQ(MasterControl::Instance, services.get());
+    EXPECT_EQ(MasterControl::Instance(), services.get());
     EXPECT_TRUE(services->isInitialised());
     EXPECT_EQ(Utils::pLevel(), 7) << "the save data are loaded";
     EXPECT_FALSE(Utils::Sound());
     EXPECT_EQ(Stamp(), "1000.000") << "the ad layer's start stamps the time";
     ASSERT_NE(services->analytics(), nullptr);
-    EXPECT_EQ(AnalyticsManager::Instance, services->analytics());
+    EXPECT_EQ(AnalyticsManager::Instance(), services->analytics());
 
     Store().SetInt("NAME-GAME", 3);
     now = 2000.0;
@@ -60,13 +60,13 @@ TEST_F(MasterControlTest, StartUpLoadsTheSaveFirstAndRunsOncePerRun) {
     tf::LogCapture log;
     MasterControl later(std::make_unique<SimulatedAdNetwork>());
     later.Init();
-    EXPECT_EQ(MasterControl::Instance, services.get()) << "the first facade serves the run";
+    EXPECT_EQ(MasterControl::Instance(), services.get()) << "the first facade serves the run";
     EXPECT_FALSE(later.isInitialised());
     EXPECT_TRUE(log.Contains("A second service facade was made; the first one serves the run"));
 
     services.reset();
-    EXPECT_EQ(MasterControl::Instance, nullptr);
-    EXPECT_EQ(AnalyticsManager::Instance, nullptr);
+    EXPECT_EQ(MasterControl::Instance(), nullptr);
+    EXPECT_EQ(AnalyticsManager::Instance(), nullptr);
 }
 
 TEST_F(MasterControlTest, TestModeShowsNoAdsAndPaysRewardsAtOnce) {
