@@ -25,6 +25,7 @@
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/SceneSnapshot.h"
 #include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -41,6 +42,7 @@
 #include "game/services/AdCardNetwork.h"
 #include "game/services/MasterControl.h"
 #include "game/services/Vibrator.h"
+#include "game/ui/GameShapes.h"
 
 namespace {
 
@@ -127,6 +129,7 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     window = tf::Window::Open(windowOptions, error);
     if (!window) return false;
     renderer = std::make_unique<tf::Renderer>();
+    tf::GameShapes::AddTo(renderer->ui().shapes());
     // Sound plays through the sound card; a reproducible run keeps the null device, whose
     // playback clock is the game's, or records by that clock.
     if (!options.Deterministic()) {

@@ -202,6 +202,13 @@ const Glyph* FontLibrary::GetGlyph(FontStyle style, char32_t codepoint, int outl
     return it->second ? &*it->second : nullptr;
 }
 
+bool FontLibrary::Measure(FontStyle style, char32_t codepoint, GlyphBox& out) {
+    const Glyph* g = GetGlyph(style, codepoint);
+    if (!g) return false;
+    out = {g->size, g->bearing, g->advance};
+    return true;
+}
+
 float FontLibrary::Kerning(FontStyle style, char32_t left, char32_t right) const {
     FT_Face face = impl_->text[static_cast<int>(style)];
     if (!face || !FT_HAS_KERNING(face)) return 0.0f;

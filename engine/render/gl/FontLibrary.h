@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui/GlyphMetrics.h"
+
 namespace tf {
 
 /// A picture in memory: premultiplied RGBA, 8 bits a channel, top row first.
@@ -21,9 +23,6 @@ struct Bitmap {
     std::vector<unsigned char> rgba;
     bool empty() const { return width <= 0 || height <= 0; }
 };
-
-/// The text faces the game draws with.
-enum class FontStyle { Headline, Body };
 
 /// One character in a glyph atlas, measured at the atlas size (FontLibrary::kAtlasPixelSize).
 struct Glyph {
@@ -44,8 +43,8 @@ struct Glyph {
 /// text, Noto Color Emoji for pictures. Glyphs live in alpha atlases made once at start (ASCII at
 /// kAtlasPixelSize, drawn scaled) and grown on demand; outlined glyphs come from FreeType's
 /// stroker. A missing font logs one clear error and falls back to whichever font exists; with no
-/// font at all nothing is drawn, never a crash.
-class FontLibrary {
+/// font at all nothing is drawn, never a crash. Its glyph measures are what text is laid out by.
+class FontLibrary : public GlyphMetrics {
   public:
     /// Font file paths; each is tried first, then a search of the usual system folders.
     struct Paths {
@@ -61,12 +60,12 @@ class FontLibrary {
 
     FontLibrary();
     explicit FontLibrary(const Paths& paths);
-    ~FontLibrary();
+    ~FontLibrary() override;
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     /// True when the face of this style (or its fallback) opened.
-    bool HasFont(FontStyle style) const;
+    bool HasFont(FontStyle style) const override;
     /// True when the colour emoji face opened.
     bool HasEmoji() const;
     /// The file a style was opened from, empty when none.
@@ -76,13 +75,17 @@ class FontLibrary {
     /// that radius (atlas pixels, rounded to whole pixels). Null when the font lacks it.
     const Glyph* GetGlyph(FontStyle style, char32_t codepoint, int outlinePixels = 0);
     /// Horizontal kerning between two code points, atlas pixels.
-    float Kerning(FontStyle style, char32_t left, char32_t right) const;
+    float Kerning(FontStyle style, char32_t left, char32_t right) const override;
     /// Distance from the baseline to the top of tall letters, and the line spacing, atlas pixels.
-    float Ascender(FontStyle style) const;
-    float LineHeight(FontStyle style) const;
+    float Ascender(FontStyle style) const override;
+    float LineHeight(FontStyle style) const override;
+    /// kAtlasPixelSize: glyphs are measured as the atlas holds them.
+    float PixelSize() const override { return kAtlasPixelSize; }
+    /// The box of a code point's glyph in the atlas (GetGlyph without outline).
+    bool Measure(FontStyle style, char32_t codepoint, GlyphBox& out) override;
 
     /// True when a code point is drawn from the emoji face (outside the text fonts' ranges).
-    bool IsEmoji(char32_t codepoint) const;
+    bool IsEmoji(char32_t codepoint) const override;
     /// The colour bitmap of an emoji (one character or a sequence, UTF-8), premultiplied RGBA
     /// from the face's single strike; false when there is no emoji face or no such glyph.
     bool RasterizeEmoji(std::string_view emoji, Bitmap& out) const;
