@@ -103,7 +103,9 @@ struct GameProgram::Impl {
 };
 
 void GameProgram::Impl::OpenSave() {
+    // The save's folder is named after the game: a new name would lose every player's save.
     dataDir = tf::DataFolder::Resolve(
+        "Tilefall",
         options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options.seed);
@@ -121,6 +123,7 @@ void GameProgram::Impl::OpenSave() {
 
 bool GameProgram::Impl::OpenWindow(std::string* error) {
     tf::WindowOptions windowOptions;
+    windowOptions.title = "Tilefall";
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
                 .c_str());
         return 2;
     }
-    const std::optional<std::filesystem::path> dataDir = tf::DataFolder::FromArgs(argc, argv);
+    const std::optional<std::filesystem::path> dataDir = tf::DataFolder::FromArgs("Tilefall", argc, argv);
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options->seed);
 
