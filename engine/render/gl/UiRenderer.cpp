@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/LabelCache.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
@@ -653,7 +653,7 @@ struct UiRenderer::Impl {
                                             ? outlineColor * 0.35f
                                             : Premultiply(glm::vec4(glm::vec3(color) * glm::vec3(p.color),
                                                                     color.a * p.color.a));
-                    emit(fonts.PageTexture(g->page), lo, lo + g->size, g->uvMin, g->uvMax, c, 1.0f);
+                    emit(textures.GlyphPage(g->page), lo, lo + g->size, g->uvMin, g->uvMax, c, 1.0f);
                 }
     }
 
