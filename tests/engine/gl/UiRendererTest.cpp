@@ -283,6 +283,22 @@ TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
     }
 }
 
+// A fill cuts the layers of a shape that follow it; a shadow under them stays whole.
+TEST_F(UiRendererTest, AFillCutsTheLayersThatFollowItAndLeavesTheShadow) {
+    auto& image = Fill(Element("Shape", {540, 960}, {800, 400}), {0.2f, 0.7f, 0.3f, 1.0f}, "test:lipped");
+    image.type = tf::Image::Type::Filled;
+    image.fillMethod = tf::Image::FillMethod::Horizontal;
+    image.fillAmount = 0.5f;
+    auto px = Render();
+    // 200x100 framebuffer pixels, centred: the face shows on the left half only.
+    const int left = kW / 2 - 50, right = kW / 2 + 50;
+    EXPECT_EQ(PixelAt(px, kW, left, kH / 2)[3], 255);
+    EXPECT_GT(PixelAt(px, kW, left, kH / 2)[1], 150) << "the face, green";
+    const int shadow = PixelAt(px, kW, right, kH / 2)[3];
+    EXPECT_GT(shadow, 40) << "the shadow reaches past the fill";
+    EXPECT_LT(shadow, 128) << "only the shadow shows past the fill";
+}
+
 // Big shapes are drawn in pieces (a plain middle, distance-shaded rims): every pixel must still be
 // covered exactly once, as the rounded box's distance says.
 TEST_F(UiRendererTest, BigTranslucentShapesCoverEachPixelOnceAsTheirOutlineSays) {
