@@ -133,6 +133,8 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     if (!window) return false;
     renderer = std::make_unique<tf::Renderer>();
     tf::GameShapes::AddTo(renderer->ui().shapes());
+    // Bars beside a window of another shape than the game's are the outline's navy.
+    renderer->barColor = {0.106f, 0.106f, 0.227f};
     // Sound plays through the sound card; a reproducible run keeps the null device, whose
     // playback clock is the game's, or records by that clock.
     if (!options.Deterministic()) {
