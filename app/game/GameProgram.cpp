@@ -20,11 +20,12 @@
 #include "engine/platform/Window.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/SceneSnapshot.h"
 #include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -41,6 +42,7 @@
 #include "game/services/AdCardNetwork.h"
 #include "game/services/MasterControl.h"
 #include "game/services/Vibrator.h"
+#include "game/ui/GameShapes.h"
 
 namespace {
 
@@ -101,7 +103,9 @@ struct GameProgram::Impl {
 };
 
 void GameProgram::Impl::OpenSave() {
+    // The save's folder is named after the game: a new name would lose every player's save.
     dataDir = tf::DataFolder::Resolve(
+        "Tilefall",
         options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options.seed);
@@ -119,6 +123,7 @@ void GameProgram::Impl::OpenSave() {
 
 bool GameProgram::Impl::OpenWindow(std::string* error) {
     tf::WindowOptions windowOptions;
+    windowOptions.title = "Tilefall";
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;
@@ -127,6 +132,9 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     window = tf::Window::Open(windowOptions, error);
     if (!window) return false;
     renderer = std::make_unique<tf::Renderer>();
+    tf::GameShapes::AddTo(renderer->ui().shapes());
+    // Bars beside a window of another shape than the game's are the outline's navy.
+    renderer->barColor = {0.106f, 0.106f, 0.227f};
     // Sound plays through the sound card; a reproducible run keeps the null device, whose
     // playback clock is the game's, or records by that clock.
     if (!options.Deterministic()) {

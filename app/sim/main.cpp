@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::optional<std::filesystem::path> dataDir = tf::DataFolder::Resolve(
+        "Tilefall",
         options->dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options->dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options->seed);

@@ -47,7 +47,7 @@ void BeginFrame(SDL_Window* window);
 /// its loading bar away at the first and tells its tests the clock).
 void FrameShown(long frames, double gameSeconds);
 
-/// The scene being played changed, for the page and its tests ("Loading", "Gameplay").
+/// The scene being played changed (its name), for the page and its tests.
 void SceneShown(const std::string& name);
 
 /// Shakes the device for that many milliseconds; empty when the platform has no vibration.

@@ -18,7 +18,8 @@ struct WindowOptions {
     bool resizable = true;
     /// Wait for the display's refresh on every swap (60 frames a second on most screens).
     bool vsync = true;
-    std::string title = "Tilefall";
+    /// Text of the title bar (the app names itself).
+    std::string title;
 };
 
 /// The SDL2 window with its OpenGL ES 3.0 context, current on the thread that opened it.

@@ -11,7 +11,8 @@ namespace tf {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> DataFolder::Resolve(const std::optional<fs::path>& overrideDir) {
+std::optional<fs::path> DataFolder::Resolve(std::string_view app,
+                                            const std::optional<fs::path>& overrideDir) {
     if (overrideDir) {
         std::error_code ec;
         fs::create_directories(*overrideDir, ec);
@@ -23,7 +24,8 @@ std::optional<fs::path> DataFolder::Resolve(const std::optional<fs::path>& overr
         return *overrideDir;
     }
     // SDL_GetPrefPath needs no SDL_Init; it creates the folder itself.
-    char* pref = SDL_GetPrefPath("Tilefall", "Tilefall");
+    const std::string name(app);
+    char* pref = SDL_GetPrefPath(name.c_str(), name.c_str());
     if (!pref) {
         Log::Error(std::string("No per-user data folder is available (") + SDL_GetError() + ")");
         return std::nullopt;
@@ -58,8 +60,8 @@ std::optional<fs::path> DataFolder::OverrideFromArgs(int argc, const char* const
     return folder;
 }
 
-std::optional<fs::path> DataFolder::FromArgs(int argc, const char* const* argv) {
-    return Resolve(OverrideFromArgs(argc, argv));
+std::optional<fs::path> DataFolder::FromArgs(std::string_view app, int argc, const char* const* argv) {
+    return Resolve(app, OverrideFromArgs(argc, argv));
 }
 
 }  // namespace tf

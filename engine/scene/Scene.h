@@ -19,7 +19,7 @@ namespace tf {
 /// LateUpdate → deferred destroys. The most recently created scene is the active one.
 class Scene {
   public:
-    explicit Scene(std::string name = "Gameplay");
+    explicit Scene(std::string name = "Scene");
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/render/gl/CameraTargets.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/render/gl/WorldRenderer.h"

@@ -27,7 +27,7 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     /// Colour of the bars beside the area a frame is drawn into, RGB 0..1.
-    glm::vec3 barColor{0.106f, 0.106f, 0.227f};
+    glm::vec3 barColor{0.0f};
 
     /// Draws one frame of `scene` into the default framebuffer of this size, pixels.
     void Render(Scene& scene, glm::ivec2 framebufferSize);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/OffscreenTarget.h"
 #include "engine/render/gl/WorldRenderer.h"
 

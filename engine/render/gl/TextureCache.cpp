@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
-#include "engine/render/gl/FontLibrary.h"
-#include "engine/render/gl/MipLevels.h"
+#include "engine/render/MipLevels.h"
+#include "engine/render/font/FontLibrary.h"
 
 namespace tf {
 
@@ -39,8 +39,7 @@ bool ShapePixels(const std::string& shape, Bitmap& out) {
         radius = h * 0.25f;
     } else if (shape == "card" || shape == "panel") {
         radius = 24.0f;
-    } else if (shape == "banner" || shape == "backdrop" || shape == "white" ||
-               (shape.size() > 3 && shape.compare(shape.size() - 3, 3, "-bg") == 0)) {
+    } else if (shape == "banner" || shape == "backdrop" || shape == "white") {
         radius = 0.0f;
     } else {
         return false;
@@ -124,6 +123,38 @@ TextureCache::~TextureCache() {
     for (auto& [names, texture] : arrays_)
         glDeleteTextures(1, &texture);
     if (clear_) glDeleteTextures(1, &clear_);
+    for (unsigned texture : glyphPages_)
+        if (texture) glDeleteTextures(1, &texture);
+}
+
+unsigned TextureCache::GlyphPage(int page) {
+    if (page < 0 || page >= fonts_.PageCount()) return 0;
+    if (glyphPages_.size() < static_cast<std::size_t>(page) + 1) glyphPages_.resize(page + 1, 0);
+    GLuint& texture = glyphPages_[page];
+    if (!texture) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexStorage2D(GL_TEXTURE_2D, fonts_.PageLevelCount(), GL_R8, FontLibrary::kAtlasPageSize,
+                       FontLibrary::kAtlasPageSize);
+    }
+    bool bound = false;
+    fonts_.TakePageChanges(page, [&](int level, const MipChain::Box& box, const MipChain& chain) {
+        if (!bound) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            bound = true;
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, chain.width(level));
+        glTexSubImage2D(
+            GL_TEXTURE_2D, level, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, GL_RED, GL_UNSIGNED_BYTE,
+            chain.pixels(level).data() + static_cast<size_t>(box.y0) * chain.width(level) + box.x0);
+    });
+    if (bound) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return texture;
 }
 
 unsigned TextureCache::Get(const Sprite& sprite) {

@@ -60,6 +60,10 @@ class TextureCache {
     /// Width and height of one emoji array layer, pixels.
     static constexpr int kEmojiLayerSize = 128;
 
+    /// The GL texture of a page of the fonts' glyph atlas (single channel, alpha in red), with the
+    /// glyphs added since the last call uploaded first.
+    unsigned GlyphPage(int page);
+
     /// The fonts the emoji come from.
     FontLibrary& fonts() { return fonts_; }
 
@@ -75,6 +79,7 @@ class TextureCache {
     std::map<std::string, int> layers_;
     std::map<std::string, PictureMaker> makers_;
     std::map<std::string, unsigned> renderTextures_;
+    std::vector<unsigned> glyphPages_;
     unsigned clear_ = 0;
 };
 

@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <glm/gtc/constants.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/LabelCache.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
@@ -27,6 +28,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiShapes.h"
 
 namespace tf {
 
@@ -220,11 +223,6 @@ std::pair<glm::vec2, glm::vec2> RadialFillBox(glm::vec2 lo, glm::vec2 hi, glm::v
     return {glm::max(lo, fromFill(wedgeLo) - 1.0f), glm::min(hi, fromFill(wedgeHi) + 1.0f)};
 }
 
-// Screen backgrounds: "ui:<screen>-bg".
-bool IsBackdropName(const std::string& shape) {
-    return shape.size() > 3 && shape.compare(shape.size() - 3, 3, "-bg") == 0;
-}
-
 glm::vec4 Premultiply(glm::vec4 c) {
     return {glm::vec3(c) * c.a, c.a};
 }
@@ -271,94 +269,6 @@ FillSpec MakeFill(const Image& image) {
         }
     }
     return f;
-}
-
-// One visible piece of a text: a character (or emoji) with its colour.
-struct Piece {
-    char32_t cp = 0;
-    glm::vec4 color{1.0f};
-    bool emoji = false;
-    std::string utf8;
-};
-
-bool ParseHexColor(const std::string& hex, glm::vec4& out) {
-    std::string h = hex;
-    if (!h.empty() && h[0] == '#') h = h.substr(1);
-    if (h.size() != 6 && h.size() != 8) return false;
-    unsigned v = 0;
-    for (char c : h) {
-        v <<= 4;
-        if (c >= '0' && c <= '9')
-            v |= c - '0';
-        else if (c >= 'a' && c <= 'f')
-            v |= c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            v |= c - 'A' + 10;
-        else
-            return false;
-    }
-    if (h.size() == 6) v = (v << 8) | 0xFF;
-    out = {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f,
-           (v & 0xFF) / 255.0f};
-    return true;
-}
-
-bool NamedColor(const std::string& name, glm::vec4& out) {
-    struct Named {
-        const char* name;
-        unsigned rgb;
-    };
-    static const Named kNames[] = {{"red", 0xFF3B3B},    {"green", 0x2EBF5A},  {"blue", 0x3D8BFD},
-                                   {"yellow", 0xFFD23F}, {"orange", 0xFF9F1C}, {"white", 0xFFFFFF},
-                                   {"black", 0x000000}};
-    for (const auto& n : kNames)
-        if (name == n.name) {
-            out = {((n.rgb >> 16) & 0xFF) / 255.0f, ((n.rgb >> 8) & 0xFF) / 255.0f, (n.rgb & 0xFF) / 255.0f,
-                   1.0f};
-            return true;
-        }
-    return false;
-}
-
-std::vector<Piece> ParseText(const std::string& text, bool rich, const FontLibrary& fonts) {
-    std::vector<Piece> out;
-    std::vector<glm::vec4> colors{glm::vec4(1.0f)};
-    size_t i = 0;
-    while (i < text.size()) {
-        if (rich && text[i] == '<') {
-            size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                std::string tag = text.substr(i + 1, close - i - 1);
-                glm::vec4 c;
-                if (tag.rfind("color=", 0) == 0) {
-                    std::string value = tag.substr(6);
-                    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
-                    colors.push_back(ParseHexColor(value, c) || NamedColor(value, c) ? c : colors.back());
-                } else if (tag == "/color" && colors.size() > 1) {
-                    colors.pop_back();
-                }
-                i = close + 1;
-                continue;
-            }
-        }
-        auto b = static_cast<unsigned char>(text[i]);
-        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        if (i + n > text.size()) n = 1;
-        char32_t cp = n == 1 ? b : (b & (0xFF >> (n + 1)));
-        for (int k = 1; k < n; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        std::string bytes = text.substr(i, n);
-        i += n;
-        // Variation selectors, joiners and skin tones shape the emoji before them; no glyph of their own.
-        if (cp == 0xFE0F || cp == 0xFE0E || cp == 0x200D || (cp >= 0x1F3FB && cp <= 0x1F3FF)) continue;
-        Piece p;
-        p.cp = cp;
-        p.color = colors.back();
-        p.emoji = fonts.IsEmoji(cp);
-        p.utf8 = bytes;
-        out.push_back(p);
-    }
-    return out;
 }
 
 }  // namespace
@@ -588,109 +498,18 @@ struct UiRenderer::Impl {
              Premultiply(color), {0, 0}, {half, 0, 0}, {0.0f, 0.0f, fill.method, fill.amount}, fill.data);
     }
 
-    static glm::vec4 Darker(glm::vec4 c, float k) { return {glm::vec3(c) * k, c.a}; }
-
-    // The colour of a "card-<tint>" shape, or a negative red for any other name.
-    static glm::vec3 CardTint(const std::string& shape) {
-        static const std::pair<const char*, glm::vec3> kTints[] = {{"card-mint", {0.74f, 0.95f, 0.86f}},
-                                                                   {"card-sky", {0.76f, 0.88f, 1.0f}},
-                                                                   {"card-peach", {1.0f, 0.86f, 0.74f}},
-                                                                   {"card-lilac", {0.88f, 0.82f, 1.0f}},
-                                                                   {"card-locked", {0.66f, 0.68f, 0.76f}}};
-        for (const auto& [name, tint] : kTints)
-            if (shape == name) return tint;
-        return glm::vec3(-1.0f);
-    }
-
-    // The named shapes; false when the name is not one of them.
-    bool DrawNamedShape(const std::string& name, const Frame& f, glm::vec4 color, const FillSpec& fill) {
-        if (name.rfind("ui:", 0) != 0) return false;
-        const std::string s = name.substr(3);
-        glm::vec2 h = f.half;
-        float minHalf = std::min(h.x, h.y);
-        glm::vec4 shadow(0.0f, 0.0f, 0.08f, 0.28f * color.a);
-        const glm::vec3 tint = CardTint(s);
-        if (tint.r >= 0.0f) {
-            // A tinted card: the card shape in one of the shop's soft colours.
-            return DrawNamedShape("ui:card", f, glm::vec4(glm::vec3(color) * tint, color.a), fill);
-        }
-        if (s == "button" || s == "round" || s == "tab" || s == "tab-selected") {
-            float r = s == "round" ? minHalf : h.y * 0.5f;
-            float lip = std::max(2.0f, h.y * 0.14f);
-            Shape(f, {0, -lip * 1.4f}, h, r, 0, lip * 1.2f, shadow);
-            Shape(f, {0, -lip}, h, r, 0, 0, Darker(color, 0.68f), fill);
-            Shape(f, {0, 0}, h, r, 0, 0, color, fill);
-            // A soft light across the top half.
-            glm::vec2 gh(h.x - lip * 1.1f, h.y * 0.3f);
-            Shape(f, {0, h.y * 0.5f}, gh, std::min(r, gh.y), 0, gh.y * 0.35f,
-                  glm::vec4(1, 1, 1, 0.14f * color.a), fill);
-            if (s == "tab-selected")
-                Shape(f, {0, 0}, h, r, std::max(2.0f, h.y * 0.07f), 0, glm::vec4(1.0f), fill);
-        } else if (s == "card") {
-            float r = std::min(minHalf, 56.0f * Scale(f));
-            Shape(f, {0, -minHalf * 0.04f}, h, r, 0, minHalf * 0.08f + 4.0f,
-                  glm::vec4(0, 0, 0.08f, 0.35f * color.a));
-            Shape(f, {0, -std::max(2.0f, minHalf * 0.03f)}, h, r, 0, 0, Darker(color, 0.82f), fill);
-            Shape(f, {0, 0}, h, r, 0, 0, color, fill);
-        } else if (s == "panel") {
-            Shape(f, {0, 0}, h, std::min(minHalf, 40.0f * Scale(f)), 0, 0, color, fill);
-        } else if (s == "pill") {
-            Shape(f, {0, 0}, h, minHalf, 0, 0, color, fill);
-        } else if (s == "field") {
-            float rim = std::max(1.5f, minHalf * 0.06f);
-            Shape(f, {0, 0}, h, h.y * 0.5f, 0, 0, Darker(color, 0.7f), fill);
-            Shape(f, {0, 0}, h - rim, std::max(0.0f, h.y * 0.5f - rim), 0, 0, color, fill);
-        } else if (s == "ribbon") {
-            float lip = std::max(2.0f, h.y * 0.12f);
-            glm::vec4 dark = Darker(color, 0.62f);
-            // Folded ends behind the band.
-            glm::vec2 endHalf(h.y * 0.75f, h.y * 0.62f);
-            Shape(f, {-h.x + endHalf.x * 0.1f, -h.y * 0.42f}, endHalf, endHalf.y * 0.25f, 0, 0, dark);
-            Shape(f, {h.x - endHalf.x * 0.1f, -h.y * 0.42f}, endHalf, endHalf.y * 0.25f, 0, 0, dark);
-            Shape(f, {0, -lip * 1.3f}, h, h.y * 0.45f, 0, lip, shadow);
-            Shape(f, {0, -lip}, h, h.y * 0.45f, 0, 0, Darker(color, 0.75f), fill);
-            Shape(f, {0, 0}, h, h.y * 0.45f, 0, 0, color, fill);
-        } else if (s == "banner") {
-            Shape(f, {0, 0}, h, std::min(minHalf, 12.0f * Scale(f)), 0, 0, color, fill);
-        } else if (s == "ring") {
-            float t = std::max(2.0f, minHalf * 0.1f);
-            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, glm::vec4(glm::vec3(color), color.a * 0.25f),
-                  fill);
-            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, t, 0, color, fill);
-        } else if (s == "knob") {
-            Shape(f, {0, -minHalf * 0.08f}, glm::vec2(minHalf), minHalf, 0, minHalf * 0.15f,
-                  glm::vec4(0, 0, 0.08f, 0.3f * color.a));
-            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, color, fill);
-        } else if (s == "disc") {
-            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, color, fill);
-        } else if (s == "dot") {
-            Shape(f, {0, -minHalf * 0.1f}, glm::vec2(minHalf), minHalf, 0, minHalf * 0.12f,
-                  glm::vec4(0, 0, 0.08f, 0.25f * color.a));
-            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, glm::vec4(1.0f, 1.0f, 1.0f, color.a), fill);
-            Shape(f, {0, 0}, glm::vec2(minHalf * 0.74f), minHalf * 0.74f, 0, 0, color, fill);
-        } else if (s == "bar") {
-            Shape(f, {0, 0}, h, minHalf, 0, 0, color, fill);
-        } else if (s == "arrow") {
-            Shape(f, {0, 0}, h, std::max(0.5f, minHalf * 0.15f), 0, 0, color, fill, 3.0f);
-        } else if (s == "circle") {
-            Shape(f, {0, 0}, glm::vec2(minHalf), minHalf, 0, 0, color, fill);
-        } else if (s == "glow") {
-            Shape(f, {0, 0}, glm::vec2(minHalf * 0.5f), minHalf * 0.5f, 0, minHalf * 0.5f, color, fill);
-        } else if (s == "backdrop" || IsBackdropName(s)) {
-            Shape(f, {0, 0}, h, 0, 0, 0, color, fill);
-            // A soft light over the upper part, so a full-screen background is not flat.
-            if (s != "backdrop")
-                Shape(f, {0, h.y * 0.55f}, {h.x * 1.2f, h.y * 0.5f}, h.y * 0.5f, 0, h.y * 0.45f,
-                      glm::vec4(1, 1, 1, 0.12f * color.a), fill);
-        } else {
-            return false;
-        }
+    // A named shape's layers, back to front; false when the name is not a shape.
+    bool DrawShape(const std::string& name, const Frame& f, glm::vec4 color, const FillSpec& fill) {
+        shapeLayers.clear();
+        if (!shapes.Build(name, {f.half, frameScale, color}, shapeLayers)) return false;
+        for (const ShapeLayer& l : shapeLayers)
+            Shape(f, l.offset, l.half, l.radius, l.border, l.softness, l.color,
+                  l.followsFill ? fill : FillSpec{}, l.form == ShapeLayer::Form::Triangle ? 3.0f : 2.0f);
         return true;
     }
 
     // Screen pixels per reference pixel of an element's frame (canvas scale and world scales).
     float frameScale = 1.0f;
-    float Scale(const Frame&) const { return frameScale; }
 
     static bool MakeFrame(RectTransform& rt, const Squash& squash, glm::vec2 toPixels, Frame& f,
                           float& scale) {
@@ -716,7 +535,7 @@ struct UiRenderer::Impl {
             Shape(f, {0, 0}, f.half, 0, 0, 0, color, fill);
             return;
         }
-        if (DrawNamedShape(image.sprite->name, f, color, fill)) return;
+        if (DrawShape(image.sprite->name, f, color, fill)) return;
         Frame g = f;
         if (image.preserveAspect && image.sprite->size.x > 0 && image.sprite->size.y > 0) {
             float aspect = image.sprite->size.x / image.sprite->size.y;
@@ -736,21 +555,6 @@ struct UiRenderer::Impl {
         Picture(f, textures.Get(raw.texture), f.half, color, raw.uvRect, {});
     }
 
-    struct Line {
-        size_t begin = 0, end = 0;
-        float width = 0.0f;
-    };
-
-    // A text laid out in its own units: atlas pixels from its anchor, the first line's pen start,
-    // y up. The frame places and scales it; a cached label is drawn from the same units.
-    struct TextLayout {
-        FontStyle style = FontStyle::Body;
-        std::vector<Piece> pieces;
-        std::vector<Line> lines;
-        int outline = 0;  // atlas pixels
-        int column = 0;   // 0 left, 1 centre, 2 right
-        float lineHeight = 0.0f;
-    };
     struct PendingLabel {
         std::string key;
         TextLayout layout;
@@ -759,6 +563,9 @@ struct UiRenderer::Impl {
         glm::vec3 color{1.0f};
         glm::vec4 outlineColor{0.0f};
     };
+    // The named shapes, and the layers of the one being drawn.
+    UiShapes shapes;
+    std::vector<ShapeLayer> shapeLayers;
     LabelCache labels;
     std::vector<PendingLabel> pendingLabels;
     GLuint labelFramebuffer = 0;
@@ -782,120 +589,13 @@ struct UiRenderer::Impl {
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
-    float Advance(const Piece& p, FontStyle style, int next) {
-        (void)next;
-        if (p.emoji) return EmojiHeight() * 136.0f / 128.0f + 4.0f;
-        const Glyph* g = fonts.GetGlyph(style, p.cp);
-        return g ? g->advance : FontLibrary::kAtlasPixelSize * 0.5f;
-    }
-    static float EmojiHeight() { return FontLibrary::kAtlasPixelSize * 1.05f; }
-    // How far an inline emoji reaches below the baseline, atlas pixels.
-    static constexpr float kEmojiDrop = FontLibrary::kAtlasPixelSize * 0.12f;
-
-    // Breaks at newlines and, where a line runs wider than `maxWidth` (atlas pixels), at spaces.
-    std::vector<Line> Layout(const std::vector<Piece>& pieces, FontStyle style, float maxWidth, float extra) {
-        std::vector<float> adv(pieces.size());
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            adv[i] = Advance(pieces[i], style, 0);
-            if (i + 1 < pieces.size() && !pieces[i].emoji && !pieces[i + 1].emoji)
-                adv[i] += fonts.Kerning(style, pieces[i].cp, pieces[i + 1].cp);
-        }
-        std::vector<Line> lines;
-        Line line;
-        size_t lastSpace = std::string::npos;
-        auto widthOf = [&](size_t b, size_t e) {
-            float w = 0;
-            while (e > b && pieces[e - 1].cp == U' ')
-                --e;
-            for (size_t k = b; k < e; ++k)
-                w += adv[k];
-            return w + extra;
-        };
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (pieces[i].cp == U'\n') {
-                line.end = i;
-                line.width = widthOf(line.begin, line.end);
-                lines.push_back(line);
-                line = Line{i + 1, i + 1, 0};
-                lastSpace = std::string::npos;
-                continue;
-            }
-            if (pieces[i].cp == U' ') lastSpace = i;
-            if (widthOf(line.begin, i + 1) > maxWidth && lastSpace != std::string::npos &&
-                lastSpace > line.begin) {
-                line.end = lastSpace;
-                line.width = widthOf(line.begin, line.end);
-                lines.push_back(line);
-                line = Line{lastSpace + 1, lastSpace + 1, 0};
-                lastSpace = std::string::npos;
-            }
-        }
-        line.end = pieces.size();
-        line.width = widthOf(line.begin, line.end);
-        lines.push_back(line);
-        return lines;
-    }
-
     void DrawText(Text& text, const Frame& f, glm::vec4 color, float elementScale) {
-        if (text.text.empty() || color.a <= 0.0f) return;
-        const FontStyle style = text.font == "headline" ? FontStyle::Headline : FontStyle::Body;
-        if (!fonts.HasFont(style)) return;
-        std::vector<Piece> pieces = ParseText(text.text, text.richText, fonts);
-        if (pieces.empty()) return;
-        const float atlas = FontLibrary::kAtlasPixelSize;
-        float s = text.fontSize * elementScale / atlas;  // screen pixels per atlas pixel
-        if (s <= 0.0f) return;
-        int outline =
-            text.outlineWidth > 0.0f
-                ? std::max(1, static_cast<int>(std::lround(text.outlineWidth / text.fontSize * atlas)))
-                : 0;
-        float extra = 2.0f * outline;
-        const float lineHeight = fonts.LineHeight(style);
-        const Glyph* capGlyph = fonts.GetGlyph(style, U'H');
-        float cap = capGlyph ? capGlyph->bearing.y : atlas * 0.7f;
-        // Tall lower-case letters reach over the capitals.
-        for (const Piece& p : pieces)
-            if (const Glyph* g = p.emoji ? nullptr : fonts.GetGlyph(style, p.cp))
-                cap = std::max(cap, g->bearing.y);
-        float below = (lineHeight - fonts.Ascender(style)) * 0.5f;
-        if (std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.emoji; })) {
-            cap = std::max(cap, EmojiHeight() - kEmojiDrop);
-            below = std::max(below, kEmojiDrop);
-        }
-
-        // Wraps to the width; what still does not fit shrinks (and wraps again), so a label never
-        // spills out of its rectangle.
-        std::vector<Line> lines;
-        float blockHeight = 0.0f;
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            lines = Layout(pieces, style, f.half.x * 2.0f / s, extra);
-            float widest = 0.0f;
-            for (const Line& l : lines)
-                widest = std::max(widest, l.width);
-            blockHeight = (lines.size() - 1) * lineHeight + cap + below + extra + outline * 0.8f;
-            float fit = std::min(f.half.x * 2.0f / std::max(1.0f, widest * s),
-                                 f.half.y * 2.0f / std::max(1.0f, blockHeight * s));
-            if (fit >= 1.0f) break;
-            s *= attempt < 15 ? std::max(fit, 0.92f) : fit;
-        }
-
-        const int col = static_cast<int>(text.alignment) % 3;
-        const int row = static_cast<int>(text.alignment) / 3;
-        const float top = f.half.y;
-        float firstBaseline;  // local y, screen pixels
-        float blockPx = blockHeight * s;
-        if (row == 0)
-            firstBaseline = top - (cap + outline) * s;
-        else if (row == 1)
-            firstBaseline = blockPx * 0.5f - (cap + outline) * s;
-        else
-            firstBaseline = -f.half.y + blockPx - (cap + outline) * s;
-        // Centred text sits on the middle of its capitals where the rectangle leaves room.
-        if (row == 1) firstBaseline -= std::min(below * 0.5f * s, std::max(0.0f, f.half.y - blockPx * 0.5f));
-
-        TextLayout layout{style, std::move(pieces), std::move(lines), outline, col, lineHeight};
-        // Where the text's own units start: the first line's pen, at the side the lines align to.
-        const glm::vec2 anchor(col == 0 ? -f.half.x : col == 1 ? 0.0f : f.half.x, firstBaseline);
+        if (color.a <= 0.0f) return;
+        std::optional<TextLayout> laid = TextLayout::Lay(text, f.half, elementScale, fonts);
+        if (!laid) return;
+        TextLayout& layout = *laid;
+        const float s = layout.scale;
+        const glm::vec2 anchor = layout.anchor;
         // Shown smaller than the atlas, a label is made at the size it is shown and on the screen's
         // pixel grid, so drawing it samples each texel at its centre and looks as the glyphs would.
         // Shown larger, it is made at the atlas's resolution, the most the glyphs have.
@@ -915,7 +615,7 @@ struct UiRenderer::Impl {
         }
         const glm::vec4 outlineColor =
             Premultiply({glm::vec3(text.outlineColor), text.outlineColor.a * color.a});
-        EmitText(layout, std::max(1.0f / s, outline * 0.7f), color, outlineColor,
+        EmitText(layout, std::max(1.0f / s, layout.outline * 0.7f), color, outlineColor,
                  [&](GLuint texture, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 c,
                      float mode) {
                      UseTexture(texture);
@@ -932,44 +632,29 @@ struct UiRenderer::Impl {
     // colour (straight) and the outline's (premultiplied).
     template <class Emit>
     void EmitText(const TextLayout& t, float drop, glm::vec4 color, glm::vec4 outlineColor, Emit&& emit) {
-        for (int pass = t.outline > 0 ? -1 : 1; pass < 2; ++pass) {
-            for (size_t li = 0; li < t.lines.size(); ++li) {
-                const Line& l = t.lines[li];
-                float x = (t.column == 0   ? 0.0f
-                           : t.column == 1 ? -l.width * 0.5f
-                                           : -l.width) +
-                          float(t.outline);
-                const float y = -float(li) * t.lineHeight;
+        for (int pass = t.outline > 0 ? -1 : 1; pass < 2; ++pass)
+            for (const TextLine& l : t.lines)
                 for (size_t i = l.begin; i < l.end; ++i) {
-                    const Piece& p = t.pieces[i];
+                    const TextPiece& p = t.pieces[i];
                     if (p.emoji) {
-                        if (pass == 1) {
-                            const float eh = EmojiHeight(), ew = eh * 136.0f / 128.0f;
-                            const glm::vec2 lo(x, y - kEmojiDrop);
-                            emit(textures.Get("emoji:" + p.utf8), lo, lo + glm::vec2(ew, eh), glm::vec2(0.0f),
-                                 glm::vec2(1.0f), Premultiply({1.0f, 1.0f, 1.0f, color.a}), 0.0f);
-                        }
-                        x += Advance(p, t.style, 0);
+                        if (pass != 1) continue;
+                        const glm::vec2 lo(p.pen.x, p.pen.y - t.emojiDrop);
+                        emit(textures.Get("emoji:" + p.utf8), lo,
+                             lo + glm::vec2(t.EmojiWidth(), t.emojiHeight), glm::vec2(0.0f), glm::vec2(1.0f),
+                             Premultiply({1.0f, 1.0f, 1.0f, color.a}), 0.0f);
                         continue;
                     }
                     const Glyph* g = fonts.GetGlyph(t.style, p.cp, pass < 1 ? t.outline : 0);
-                    if (g && g->size.x > 0.0f) {
-                        glm::vec2 lo(x + g->bearing.x, y + g->bearing.y - g->size.y);
-                        if (pass < 0) lo.y -= drop;
-                        const glm::vec4 c = pass == 0 ? outlineColor
-                                            : pass < 0
-                                                ? outlineColor * 0.35f
-                                                : Premultiply(glm::vec4(glm::vec3(color) * glm::vec3(p.color),
-                                                                        color.a * p.color.a));
-                        emit(fonts.PageTexture(g->page), lo, lo + g->size, g->uvMin, g->uvMax, c, 1.0f);
-                    }
-                    const Glyph* plain = fonts.GetGlyph(t.style, p.cp);
-                    x += plain ? plain->advance : FontLibrary::kAtlasPixelSize * 0.5f;
-                    if (i + 1 < l.end && !t.pieces[i + 1].emoji)
-                        x += fonts.Kerning(t.style, p.cp, t.pieces[i + 1].cp);
+                    if (!g || g->size.x <= 0.0f) continue;
+                    glm::vec2 lo(p.pen.x + g->bearing.x, p.pen.y + g->bearing.y - g->size.y);
+                    if (pass < 0) lo.y -= drop;
+                    const glm::vec4 c = pass == 0 ? outlineColor
+                                        : pass < 0
+                                            ? outlineColor * 0.35f
+                                            : Premultiply(glm::vec4(glm::vec3(color) * glm::vec3(p.color),
+                                                                    color.a * p.color.a));
+                    emit(textures.GlyphPage(g->page), lo, lo + g->size, g->uvMin, g->uvMax, c, 1.0f);
                 }
-            }
-        }
     }
 
     // Everything that decides a label's picture: its characters, face, outline, alignment, line
@@ -993,7 +678,7 @@ struct UiRenderer::Impl {
             put(byte(color[i]));
         for (int i = 0; i < 4; ++i)
             put(byte(outlineColor[i]));
-        for (const Line& l : t.lines) {
+        for (const TextLine& l : t.lines) {
             put(static_cast<std::uint32_t>(l.begin));
             put(static_cast<std::uint32_t>(l.end));
         }
@@ -1118,14 +803,12 @@ std::size_t UiRenderer::cachedLabels() const {
     return impl_->labels.count();
 }
 
-bool UiRenderer::IsShape(const std::string& name) {
-    static const char* const kShapes[] = {
-        "button", "round", "tab",    "tab-selected", "card", "panel", "pill",  "field", "ribbon",  "banner",
-        "ring",   "knob",  "circle", "disc",         "dot",  "bar",   "arrow", "glow",  "backdrop"};
-    if (name.rfind("ui:", 0) != 0) return false;
-    for (const char* s : kShapes)
-        if (name.compare(3, std::string::npos, s) == 0) return true;
-    return Impl::CardTint(name.substr(3)).r >= 0.0f || IsBackdropName(name.substr(3));
+UiShapes& UiRenderer::shapes() {
+    return impl_->shapes;
+}
+
+const UiShapes& UiRenderer::shapes() const {
+    return impl_->shapes;
 }
 
 void UiRenderer::Draw(Scene& scene, glm::ivec2 framebufferSize) {

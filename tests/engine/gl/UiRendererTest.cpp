@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiShapes.h"
 
 namespace {
 
@@ -37,6 +38,52 @@ class UiRendererTest : public ::testing::Test {
         auto& canvas = canvasObject->AddComponent<tf::Canvas>();
         canvas.SetReferenceResolution({1080.0f, 1920.0f});
         canvas.SetScreenSize({kW, kH});
+        AddShapes();
+    }
+
+    // The test's own shapes, from one rounded layer each to a button-like stack.
+    void AddShapes() {
+        const auto minHalf = [](const tf::ShapeFrame& f) { return std::min(f.half.x, f.half.y); };
+        const auto layer = [](glm::vec2 half, float radius, glm::vec4 color) {
+            tf::ShapeLayer l;
+            l.half = half;
+            l.radius = radius;
+            l.color = color;
+            return l;
+        };
+        tf::UiShapes& shapes = ui.shapes();
+        shapes.Add("test:panel", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            out.push_back(layer(f.half, std::min(minHalf(f), 40.0f * f.scale), f.color));
+        });
+        shapes.Add("test:pill", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            out.push_back(layer(f.half, minHalf(f), f.color));
+        });
+        shapes.Add("test:banner", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            out.push_back(layer(f.half, std::min(minHalf(f), 12.0f * f.scale), f.color));
+        });
+        shapes.Add("test:circle", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            out.push_back(layer(glm::vec2(minHalf(f)), minHalf(f), f.color));
+        });
+        shapes.Add("test:backdrop", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            out.push_back(layer(f.half, 0.0f, f.color));
+        });
+        shapes.Add("test:ring", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            tf::ShapeLayer band = layer(glm::vec2(minHalf(f)), minHalf(f), f.color);
+            band.border = std::max(2.0f, minHalf(f) * 0.1f);
+            out.push_back(band);
+        });
+        // A soft shadow the fill does not cut, a darker lip, then the face on top.
+        shapes.Add("test:lipped", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            tf::ShapeLayer shadow = layer(f.half, f.half.y * 0.5f, {0, 0, 0.08f, 0.3f * f.color.a});
+            shadow.offset = {0, -6};
+            shadow.softness = 4;
+            shadow.followsFill = false;
+            out.push_back(shadow);
+            tf::ShapeLayer lip = layer(f.half, f.half.y * 0.5f, {glm::vec3(f.color) * 0.7f, f.color.a});
+            lip.offset = {0, -4};
+            out.push_back(lip);
+            out.push_back(layer(f.half, f.half.y * 0.5f, f.color));
+        });
     }
 
     // An element of `size` reference pixels with its centre at `centre` (from the canvas's
@@ -166,7 +213,7 @@ TEST_F(UiRendererTest, RadialFillsOfADiscShowExactlyTheirSlice) {
     };
     const Case cases[] = {{0, false, 0.2f}, {1, true, 0.2f},  {2, false, 0.45f},
                           {3, true, 0.45f}, {0, true, 0.62f}, {3, false, 0.9f}};
-    auto& image = Fill(Element("Wheel", {540, 960}, {800, 800}), glm::vec4(1.0f), "ui:disc");
+    auto& image = Fill(Element("Wheel", {540, 960}, {800, 800}), glm::vec4(1.0f), "test:circle");
     image.type = tf::Image::Type::Filled;
     image.fillMethod = tf::Image::FillMethod::Radial360;
     const float pi = 3.14159265f, radius = 100.0f;
@@ -207,7 +254,7 @@ TEST_F(UiRendererTest, RadialFillsOfADiscShowExactlyTheirSlice) {
 
 TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
     // 800x400 reference pixels = 200x100 framebuffer pixels, centred.
-    for (const char* shape : {"ui:button", "ui:card", "ui:pill", "ui:panel", "ui:field"}) {
+    for (const char* shape : {"test:lipped", "test:pill", "test:panel"}) {
         scene.DestroyImmediate(scene.FindObject("Shape"));
         Fill(Element("Shape", {540, 960}, {800, 400}), {0.2f, 0.7f, 0.3f, 1.0f}, shape);
         auto px = Render();
@@ -222,7 +269,7 @@ TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
     }
     // A ring is hollow.
     scene.DestroyImmediate(scene.FindObject("Shape"));
-    Fill(Element("Shape", {540, 960}, {400, 400}), glm::vec4(1.0f), "ui:ring");
+    Fill(Element("Shape", {540, 960}, {400, 400}), glm::vec4(1.0f), "test:ring");
     auto px = Render();
     EXPECT_LT(PixelAt(px, kW, kW / 2, kH / 2)[3], 128);
     // The band is closed all the way round and nothing spills beyond it.
@@ -237,6 +284,22 @@ TEST_F(UiRendererTest, RoundedShapesLeaveTheirCornersClearAndFillTheirCentre) {
     }
 }
 
+// A fill cuts the layers of a shape that follow it; a shadow under them stays whole.
+TEST_F(UiRendererTest, AFillCutsTheLayersThatFollowItAndLeavesTheShadow) {
+    auto& image = Fill(Element("Shape", {540, 960}, {800, 400}), {0.2f, 0.7f, 0.3f, 1.0f}, "test:lipped");
+    image.type = tf::Image::Type::Filled;
+    image.fillMethod = tf::Image::FillMethod::Horizontal;
+    image.fillAmount = 0.5f;
+    auto px = Render();
+    // 200x100 framebuffer pixels, centred: the face shows on the left half only.
+    const int left = kW / 2 - 50, right = kW / 2 + 50;
+    EXPECT_EQ(PixelAt(px, kW, left, kH / 2)[3], 255);
+    EXPECT_GT(PixelAt(px, kW, left, kH / 2)[1], 150) << "the face, green";
+    const int shadow = PixelAt(px, kW, right, kH / 2)[3];
+    EXPECT_GT(shadow, 40) << "the shadow reaches past the fill";
+    EXPECT_LT(shadow, 128) << "only the shadow shows past the fill";
+}
+
 // Big shapes are drawn in pieces (a plain middle, distance-shaded rims): every pixel must still be
 // covered exactly once, as the rounded box's distance says.
 TEST_F(UiRendererTest, BigTranslucentShapesCoverEachPixelOnceAsTheirOutlineSays) {
@@ -245,10 +308,10 @@ TEST_F(UiRendererTest, BigTranslucentShapesCoverEachPixelOnceAsTheirOutlineSays)
         glm::vec2 size;      // reference pixels
         float cornerRadius;  // framebuffer pixels
     };
-    const Case cases[] = {{"ui:panel", {800, 400}, 10.0f},  // 40 reference pixels at a quarter scale
-                          {"ui:pill", {800, 400}, 50.0f},
-                          {"ui:banner", {1080, 140}, 3.0f},
-                          {"ui:circle", {800, 800}, 100.0f}};
+    const Case cases[] = {{"test:panel", {800, 400}, 10.0f},  // 40 reference pixels at a quarter scale
+                          {"test:pill", {800, 400}, 50.0f},
+                          {"test:banner", {1080, 140}, 3.0f},
+                          {"test:circle", {800, 800}, 100.0f}};
     const glm::vec4 colour(0.2f, 0.7f, 0.3f, 0.6f);
     for (const Case& c : cases) {
         scene.DestroyImmediate(scene.FindObject("Shape"));
@@ -345,7 +408,7 @@ TEST_F(UiRendererTest, OnlyAnOpaqueBackgroundOverTheWholeFrameHidesWhatIsUnderIt
         Fill(Element("Under", {540, 960}, {1080, 1920}), {1, 0, 0, 1});
         auto& background = Element("Background", {540, 960}, c.size);
         background.transform().SetLocalEulerAngles({0.0f, 0.0f, c.degrees});
-        Fill(background, {0, 0, 1, c.alpha}, "ui:backdrop");
+        Fill(background, {0, 0, 1, c.alpha}, "test:backdrop");
         auto px = Render();
         bool underShows = false;
         for (const glm::ivec2 corner :

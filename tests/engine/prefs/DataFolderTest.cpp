@@ -45,37 +45,37 @@ std::optional<fs::path> Parse(std::vector<const char*> args) {
 TEST(DataFolder, AnOverrideIsCreatedWhenMissing) {
     TempFolder folder;
     const fs::path wanted = folder.path() / "nested" / "save";
-    EXPECT_EQ(DataFolder::Resolve(wanted), wanted);
+    EXPECT_EQ(DataFolder::Resolve("Example", wanted), wanted);
     EXPECT_TRUE(fs::is_directory(wanted));
-    EXPECT_EQ(DataFolder::Resolve(wanted), wanted);  // and an existing one is used as it is
+    EXPECT_EQ(DataFolder::Resolve("Example", wanted), wanted);  // and an existing one is used as it is
 }
 
 TEST(DataFolder, AnOverrideThatCannotBeCreatedIsLoggedAndEmpty) {
     TempFolder folder;
     std::ofstream(folder.path() / "file") << "not a folder";
     tf::LogCapture log;
-    EXPECT_EQ(DataFolder::Resolve(folder.path() / "file" / "save"), std::nullopt);
+    EXPECT_EQ(DataFolder::Resolve("Example", folder.path() / "file" / "save"), std::nullopt);
     EXPECT_TRUE(log.ContainsPart("could not be created"));
 }
 
-TEST(DataFolder, WithoutAnOverrideItIsTheUsersTilefallFolder) {
+TEST(DataFolder, WithoutAnOverrideItIsTheUsersFolderOfTheAppsName) {
     TempFolder folder;
     const char* previous = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
     ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
 
-    const auto resolved = DataFolder::Resolve();
+    const auto resolved = DataFolder::Resolve("Example");
     const char* noArgs[] = {"tilefall"};
-    const auto fromArgs = DataFolder::FromArgs(1, noArgs);
+    const auto fromArgs = DataFolder::FromArgs("Example", 1, noArgs);
 
     if (saved) {
         ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
-    EXPECT_EQ(resolved, folder.path() / "Tilefall" / "Tilefall");
+    EXPECT_EQ(resolved, folder.path() / "Example" / "Example");
     EXPECT_EQ(fromArgs, resolved);
-    EXPECT_TRUE(fs::is_directory(folder.path() / "Tilefall" / "Tilefall"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "Example" / "Example"));
 }
 
 TEST(DataFolder, DataDirFlagIsReadFromTheCommandLine) {
@@ -109,6 +109,6 @@ TEST(DataFolder, FromArgsCreatesTheNamedFolder) {
     TempFolder folder;
     const std::string wanted = (folder.path() / "run").string();
     const char* args[] = {"tilefall-sim", "--data-dir", wanted.c_str()};
-    EXPECT_EQ(DataFolder::FromArgs(3, args), fs::path(wanted));
+    EXPECT_EQ(DataFolder::FromArgs("Example", 3, args), fs::path(wanted));
     EXPECT_TRUE(fs::is_directory(wanted));
 }

@@ -10,12 +10,14 @@
 #include "engine/render/gl/CameraTargets.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/screens/GetNewSkinUI.h"
 #include "game/screens/WinPanel.h"
 #include "game/shop/SkinRecords.h"
+#include "game/ui/GameShapes.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ class PreviewTargets : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(gl.Open(kW, kH)) << SDL_GetError();
         renderer = std::make_unique<tf::Renderer>();
+        tf::GameShapes::AddTo(renderer->ui().shapes());
         game = std::make_unique<FreshGameplay>("targets", 5, glm::ivec2(kW, kH));
         scene = game->scene.get();
         Frames(10);

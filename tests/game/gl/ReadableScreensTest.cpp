@@ -25,6 +25,7 @@
 #include "game/content/SkinPictures.h"
 #include "game/screens/UiController.h"
 #include "game/screens/WinPanel.h"
+#include "game/ui/GameShapes.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class ReadableScreens : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(gl.Open(kW, kH)) << SDL_GetError();
         renderer = std::make_unique<tf::Renderer>();
+        tf::GameShapes::AddTo(renderer->ui().shapes());
         snapshot = std::make_unique<tf::SceneSnapshot>(renderer->world());
         pictures = std::make_unique<SkinPictures>(
             SkinCatalog::Load(), [this](tf::Scene& stage, const tf::Camera& camera, glm::ivec2 size,

@@ -16,6 +16,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiShapes.h"
+#include "game/ui/GameShapes.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ class ScreensLook : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
+        tf::GameShapes::AddTo(ui.shapes());
         game = std::make_unique<FreshGameplay>("look", 3, glm::ivec2(kW, kH), 7);
         scene = game->scene.get();
         Frames(30);
@@ -90,7 +93,7 @@ TEST_F(ScreensLook, EveryUiShapeTheScreensNameIsOneTheRendererDraws) {
     for (tf::Image* image : scene->FindAll<tf::Image>(true)) {
         if (!image->sprite || image->sprite->name.rfind("ui:", 0) != 0) continue;
         ++shapes;
-        EXPECT_TRUE(tf::UiRenderer::IsShape(image->sprite->name))
+        EXPECT_TRUE(ui.shapes().Has(image->sprite->name))
             << image->sprite->name << " on " << image->gameObject().name();
     }
     EXPECT_GT(shapes, 10);

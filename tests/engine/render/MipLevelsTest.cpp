@@ -1,4 +1,4 @@
-#include "engine/render/gl/MipLevels.h"
+#include "engine/render/MipLevels.h"
 
 #include <gtest/gtest.h>
 

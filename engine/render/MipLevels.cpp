@@ -1,4 +1,4 @@
-#include "engine/render/gl/MipLevels.h"
+#include "engine/render/MipLevels.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -97,7 +97,7 @@ void MipChain::Write(int x, int y, int w, int h, const unsigned char* rows, int 
                          : box;
 }
 
-void MipChain::Update(const std::function<void(int level, const Box& box, const MipChain& chain)>& use) {
+void MipChain::Update(const Use& use) {
     if (!changed()) return;
     Box box = changed_;
     use(0, box, *this);

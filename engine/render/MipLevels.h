@@ -45,9 +45,11 @@ class MipChain {
     struct Box {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
+    /// Gets a level's number, the box of it that changed and the chain.
+    using Use = std::function<void(int level, const Box& box, const MipChain& chain)>;
     /// Remakes the smaller levels over what changed since the last call and hands `use`, level by
     /// level from 0, the changed box and the level's texels; then nothing counts as changed.
-    void Update(const std::function<void(int level, const Box& box, const MipChain& chain)>& use);
+    void Update(const Use& use);
 
   private:
     struct Level {

@@ -1,13 +1,14 @@
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
-#include "engine/gl/GlTestContext.h"
 #include "engine/log/Log.h"
-#include "engine/render/gl/MipLevels.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 
 using tf::Bitmap;
 using tf::FontLibrary;
@@ -114,48 +115,26 @@ TEST(FontLibrary, NoFontAtAllDrawsNothingAndDoesNotCrash) {
     EXPECT_FALSE(fonts.RasterizeGlyph(FontStyle::Body, U'A', 32, b));
 }
 
-namespace {
-
-// One level of a one-channel texture as GL holds it, read back through a framebuffer.
-std::vector<unsigned char> TextureLevel(unsigned texture, int level, int size) {
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
-    std::vector<unsigned char> rgba(static_cast<size_t>(size) * size * 4),
-        red(static_cast<size_t>(size) * size);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    }
-    glDeleteFramebuffers(1, &fbo);
-    for (size_t i = 0; i < red.size(); ++i)
-        red[i] = rgba[i * 4];
-    return red;
-}
-
-}  // namespace
-
-// Glyphs made after the page's texture went up reach it, on every mip level, as the page holds them.
-TEST(FontLibrary, GlyphsAddedLaterReachThePageTextureOnEveryLevel) {
-    GlTestContext gl(16, 16);
-    ASSERT_TRUE(gl.ok());
+// Text is measured from the real fonts without a GL context, as the headless runner would.
+TEST(FontLibrary, LaysOutTextHeadlessFromTheFontsOwnMeasures) {
     FontLibrary fonts;
-    const tf::Glyph* first = fonts.GetGlyph(FontStyle::Headline, U'A');
-    ASSERT_NE(first, nullptr);
-    const unsigned texture = fonts.PageTexture(first->page);
-    ASSERT_NE(texture, 0u);
-    const tf::Glyph* later = fonts.GetGlyph(FontStyle::Body, U'Ж', 6);
-    ASSERT_NE(later, nullptr);
-    ASSERT_EQ(later->page, first->page);
-    EXPECT_EQ(fonts.PageTexture(later->page), texture);
-
-    std::vector<std::vector<unsigned char>> expected;
-    tf::ForEachMipLevel(
-        FontLibrary::kAtlasPageSize, FontLibrary::kAtlasPageSize, 1, fonts.PagePixels(later->page).data(),
-        [&](int, int w, int h, const unsigned char* p) { expected.emplace_back(p, p + w * h); });
-    for (int level : {0, 1, 4}) {
-        const int size = FontLibrary::kAtlasPageSize >> level;
-        EXPECT_EQ(TextureLevel(texture, level, size), expected[level]) << "level " << level;
-    }
+    ASSERT_TRUE(fonts.HasFont(FontStyle::Body));
+    auto label = std::make_unique<tf::Text>();
+    label->text = "TAP TO PLAY, then hold and drag to run";
+    label->fontSize = 40.0f;
+    // 300 pixels wide at a scale of one: too narrow for one line.
+    const auto t = tf::TextLayout::Lay(*label, {150.0f, 200.0f}, 1.0f, fonts);
+    ASSERT_TRUE(t);
+    EXPECT_GT(t->lines.size(), 1u);
+    for (const tf::TextLine& l : t->lines)
+        EXPECT_LE(l.width * t->scale, 300.0f + 1e-3f);
+    // Pens advance by the glyphs' own advances.
+    const tf::Glyph* T = fonts.GetGlyph(FontStyle::Body, U'T');
+    ASSERT_NE(T, nullptr);
+    tf::GlyphBox box;
+    ASSERT_TRUE(fonts.Measure(FontStyle::Body, U'T', box));
+    EXPECT_EQ(box.advance, T->advance);
+    EXPECT_EQ(box.bearing, T->bearing);
+    EXPECT_NEAR(t->pieces[1].pen.x - t->pieces[0].pen.x,
+                T->advance + fonts.Kerning(FontStyle::Body, U'T', U'A'), 1e-4f);
 }

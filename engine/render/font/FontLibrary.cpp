@@ -1,6 +1,5 @@
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 
-#include <GLES3/gl3.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -13,7 +12,7 @@
 #include <optional>
 
 #include "engine/log/Log.h"
-#include "engine/render/gl/MipLevels.h"
+#include "engine/render/MipLevels.h"
 
 namespace tf {
 
@@ -50,7 +49,6 @@ struct Page {
     // The texture's levels as uploaded: a new glyph sends only the texels over its own box.
     MipChain mips{FontLibrary::kAtlasPageSize, FontLibrary::kAtlasPageSize, 1};
     int shelfX = kPad, shelfY = kPad, shelfHeight = 0;
-    GLuint texture = 0;
 };
 
 }  // namespace
@@ -175,8 +173,6 @@ FontLibrary::FontLibrary(const Paths& paths) : impl_(std::make_unique<Impl>()) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (Page& p : impl_->pages)
-        if (p.texture) glDeleteTextures(1, &p.texture);
     if (impl_->stroker) FT_Stroker_Done(impl_->stroker);
     for (int s = 0; s < 2; ++s)
         if (impl_->ownsText[s]) FT_Done_Face(impl_->text[s]);
@@ -200,6 +196,13 @@ const Glyph* FontLibrary::GetGlyph(FontStyle style, char32_t codepoint, int outl
     if (it == impl_->glyphs.end())
         it = impl_->glyphs.emplace(key, impl_->Make(std::get<0>(key), codepoint, std::get<2>(key))).first;
     return it->second ? &*it->second : nullptr;
+}
+
+bool FontLibrary::Measure(FontStyle style, char32_t codepoint, GlyphBox& out) {
+    const Glyph* g = GetGlyph(style, codepoint);
+    if (!g) return false;
+    out = {g->size, g->bearing, g->advance};
+    return true;
 }
 
 float FontLibrary::Kerning(FontStyle style, char32_t left, char32_t right) const {
@@ -294,31 +297,16 @@ const std::vector<unsigned char>& FontLibrary::PagePixels(int page) const {
     return impl_->pages.at(page).mips.pixels(0);
 }
 
-unsigned FontLibrary::PageTexture(int page) {
-    if (page < 0 || page >= PageCount()) return 0;
-    Page& p = impl_->pages[page];
-    if (!p.texture) {
-        glGenTextures(1, &p.texture);
-        glBindTexture(GL_TEXTURE_2D, p.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexStorage2D(GL_TEXTURE_2D, p.mips.levelCount(), GL_R8, kAtlasPageSize, kAtlasPageSize);
-    }
-    if (p.mips.changed()) {
-        glBindTexture(GL_TEXTURE_2D, p.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        p.mips.Update([](int level, const MipChain::Box& box, const MipChain& chain) {
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, chain.width(level));
-            glTexSubImage2D(
-                GL_TEXTURE_2D, level, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, GL_RED,
-                GL_UNSIGNED_BYTE,
-                chain.pixels(level).data() + static_cast<size_t>(box.y0) * chain.width(level) + box.x0);
-        });
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    }
-    return p.texture;
+bool FontLibrary::TakePageChanges(int page, const MipChain::Use& use) {
+    if (page < 0 || page >= PageCount()) return false;
+    MipChain& mips = impl_->pages[page].mips;
+    if (!mips.changed()) return false;
+    mips.Update(use);
+    return true;
+}
+
+int FontLibrary::PageLevelCount() const {
+    return impl_->pages.empty() ? 0 : impl_->pages.front().mips.levelCount();
 }
 
 }  // namespace tf
