@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../app/sim/PlayerBot.h"
+#include "app/sim/PlayerBot.h"
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/sim/PlayerBot.h"
+#include "app/sim/PlayerBot.h"
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"

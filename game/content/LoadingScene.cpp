@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/content/LoadingSpinner.h"
 #include "game/content/UiParts.h"
+#include "game/screens/LoadingSpinner.h"
 #include "game/screens/LoadingUI.h"
 
 using tf::GameObject;

@@ -17,7 +17,6 @@
 #include "engine/ui/Text.h"
 #include "game/content/CharacterFactory.h"
 #include "game/content/ContentStore.h"
-#include "game/content/PreviewTurntable.h"
 #include "game/content/UiParts.h"
 #include "game/screens/AnimationButton1.h"
 #include "game/screens/CoinAnimFloat.h"
@@ -29,6 +28,7 @@
 #include "game/screens/SpinWheelSweep.h"
 #include "game/screens/UiController.h"
 #include "game/screens/WinPanel.h"
+#include "game/shop/PreviewTurntable.h"
 
 using tf::GameObject;
 using tf::RectTransform;

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/platform/NetworkReachability.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/SdlAudioDevice.h"
 #include "engine/prefs/PreferenceStore.h"
 
 // clang-format off

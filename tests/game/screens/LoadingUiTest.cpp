@@ -15,10 +15,10 @@
 #include "engine/ui/RectTransform.h"
 #include "game/content/GameplayScene.h"
 #include "game/content/LoadingScene.h"
-#include "game/content/LoadingSpinner.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/persistence/Utils.h"
+#include "game/screens/LoadingSpinner.h"
 #include "game/screens/LoadingUI.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/content/PreviewTurntable.h"
+#include "game/shop/PreviewTurntable.h"
 
 TEST(PreviewTurntable, TurnsTheFiguresAboutTheVerticalButNotTheStageCamera) {
     tf::Scene scene("Turntable");

@@ -1,4 +1,4 @@
-#include "game/content/HintBounce.h"
+#include "game/board/HintBounce.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"

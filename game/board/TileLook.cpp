@@ -1,4 +1,4 @@
-#include "game/content/TileLook.h"
+#include "game/board/TileLook.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/content/ArenaFit.h"
+#include "game/board/ArenaFit.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "game/content/CaptionSpot.h"
+#include "game/screens/CaptionSpot.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"

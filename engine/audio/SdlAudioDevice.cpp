@@ -1,4 +1,4 @@
-#include "engine/platform/SdlAudioDevice.h"
+#include "engine/audio/SdlAudioDevice.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "game/content/LoadingSpinner.h"
+#include "game/screens/LoadingSpinner.h"
 
 #include <algorithm>
 #include <cmath>

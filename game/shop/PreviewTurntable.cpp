@@ -1,4 +1,4 @@
-#include "game/content/PreviewTurntable.h"
+#include "game/shop/PreviewTurntable.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
