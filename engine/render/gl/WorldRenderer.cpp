@@ -197,16 +197,23 @@ in vec3 v_sunlit;
 in vec3 v_shadowPos;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
+// One shadow-map texel in texture coordinates.
+uniform vec2 u_shadowTexel;
 #endif
 out vec4 o_color;
 
 void main() {
     float sun = 1.0;
 #ifdef SHADOWED
-    // One hardware-filtered 2x2 compare: the software rasteriser pays for every tap on every
-    // receiving pixel, and at this map size one already gives a soft enough edge. The map's edge
-    // texels are kept empty, so beyond the map everything is in sunlight.
-    sun = 1.0 - u_shadowStrength * (1.0 - textureLod(u_shadowMap, v_shadowPos, 0.0));
+    // Four hardware-filtered 2x2 compares half a texel around the point make a tent two texels
+    // wide, wide enough that an edge at an angle to the texels reads as one ramp, not as steps.
+    // The software rasteriser pays for every tap on every receiving pixel, so each pixel takes
+    // the two on one diagonal and its neighbours the other two: every 2x2 block of pixels holds
+    // the whole tent. The map's edge texels are kept empty, so beyond the map all is in sunlight.
+    float across = fract((gl_FragCoord.x + gl_FragCoord.y) * 0.5) * 2.0 - 0.5;
+    vec3 tap = vec3(u_shadowTexel * vec2(0.5, across), 0.0);
+    float lit = textureLod(u_shadowMap, v_shadowPos + tap, 0.0) + textureLod(u_shadowMap, v_shadowPos - tap, 0.0);
+    sun = 1.0 - u_shadowStrength * (1.0 - 0.5 * lit);
 #endif
 #ifdef TRANSPARENT
     // Only the blended pass has pictures and soft discs; the opaque one skips their maths.
@@ -377,7 +384,7 @@ struct WorldRenderer::Impl {
 
     struct LitUniforms {
         int viewProj, texture, textured, shadowMap, shadowFromWorld, shadowStrength, sunDir, sunColor,
-            skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
+            skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange, shadowTexel;
     };
     // The variants of the lit shader: opaque and blended, each without and with shadows.
     struct LitPass {
@@ -395,7 +402,8 @@ struct WorldRenderer::Impl {
                  p.Uniform("u_sunDir"),          p.Uniform("u_sunColor"),
                  p.Uniform("u_skyAmbient"),      p.Uniform("u_groundAmbient"),
                  p.Uniform("u_cameraPos"),       p.Uniform("u_voidNear"),
-                 p.Uniform("u_voidFar"),         p.Uniform("u_void")};
+                 p.Uniform("u_voidFar"),         p.Uniform("u_void"),
+                 p.Uniform("u_shadowTexel")};
             return true;
         }
     };
@@ -873,6 +881,8 @@ void WorldRenderer::DrawView(Scene& scene, const Viewport& area, bool clip, cons
         glUniform1i(u.texture, 0);
         glUniform1i(u.shadowMap, 1);
         glUniform1f(u.shadowStrength, std::clamp(settings_.shadowStrength, 0.0f, 1.0f));
+        glUniform2f(u.shadowTexel, 1.0f / float(std::max(d.shadowSize, 1)),
+                    1.0f / float(std::max(d.shadowSize, 1)));
         glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
         glUniform3fv(u.sunColor, 1, glm::value_ptr(settings_.sunColor));
         glUniform3fv(u.skyAmbient, 1, glm::value_ptr(settings_.skyAmbient));

@@ -296,3 +296,101 @@ TEST_F(WorldRendererTest, EveryMeshKindDrawsInItsColour) {
         EXPECT_GT(CountPixels(Reddish), 150);
     }
 }
+
+// A wall at an angle to the shadow map's texels lays a straight shadow edge across the floor. Seen
+// close, the edge must be one soft ramp along its whole length, not a row of stair-steps: the ramp
+// from shadow to sunlight is more than a texel wide and gets lighter all the way, and the line
+// where it is half dark stays close to straight next to that width. Shades are read over 2x2
+// pixel blocks, the finest grain the filter's taps are spread over.
+TEST_F(WorldRendererTest, AShadowEdgeAtAnAngleIsASmoothRampNotStairSteps) {
+    for (const float yaw : {0.0f, 12.0f, 25.0f, -20.0f}) {
+        SCOPED_TRACE(yaw);
+        scene_ = std::make_unique<tf::Scene>("World");
+        tf::GameObject& cam = scene_->CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        const glm::vec3 look(0.0f, 0.0f, 0.55f);
+        cam.transform().SetPosition(look + glm::vec3(0.0f, 4.0f, -0.6f));
+        cam.transform().LookAt(look);
+        camera_ = &cam.AddComponent<tf::Camera>();
+        camera_->fieldOfView = 18.0f;
+        camera_->aspect = 1.0f;
+        Add("Floor", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0, -0.1f, 0}, {12, 0.2f, 12})
+            .castShadows = false;
+        tf::MeshRenderer& wall = Add("Wall", tf::MeshKind::Cube, glm::vec4(0.3f, 0.7f, 0.5f, 1.0f),
+                                     {0, 0.5f, 0}, {8.0f, 1.0f, 0.1f});
+        wall.receiveShadows = false;
+        wall.transform().SetRotation(tf::YawDegrees(yaw));
+
+        // The floor in full shadow, in sunlight and without sun, to read how much sun reaches it.
+        tf::WorldRenderer::Settings& s = renderer_->settings();
+        const tf::WorldRenderer::Settings kept = s;
+        s.shadowStrength = 1.0f;
+        Render();
+        const std::vector<unsigned char> shaded = context_->Read();
+        s.shadowMapSize = 0;
+        Render();
+        const std::vector<unsigned char> lit = context_->Read();
+        s.sunDirection = {0.0f, 1.0f, 0.0f};
+        Render();
+        const std::vector<unsigned char> dark = context_->Read();
+        s = kept;
+        const auto block = [&](const std::vector<unsigned char>& px, const glm::vec3& world) {
+            const glm::vec2 p =
+                tf::RectTransformUtility::WorldToScreenPoint(camera_, world, glm::vec2(kSize));
+            const int x0 = std::clamp(int(p.x), 0, kSize - 2) & ~1,
+                      y0 = std::clamp(int(p.y), 0, kSize - 2) & ~1;
+            float sum = 0.0f;
+            for (int y = y0; y < y0 + 2; ++y)
+                for (int x = x0; x < x0 + 2; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sum += px[(size_t(y) * kSize + x) * 4 + c];
+            return sum / 12.0f;
+        };
+        const auto sunlight = [&](const glm::vec3& world) {
+            const float l = block(lit, world), d = block(dark, world);
+            return (block(shaded, world) - d) / std::max(l - d, 1.0f);
+        };
+
+        // The edge is the shadow of the wall's top on its sunny side; `across` points into the light.
+        const glm::vec3 sun = glm::normalize(kept.sunDirection);
+        const glm::vec3 along = tf::YawDegrees(yaw) * glm::vec3(1, 0, 0);
+        const glm::vec3 across = tf::YawDegrees(yaw) * glm::vec3(0, 0, 1);
+        const glm::vec3 top = glm::vec3(0, 1.0f, 0) + across * 0.05f;
+        const glm::vec3 edge = top + sun * (-top.y / sun.y);
+        const float texel = 2.0f * kept.shadowRadius / float(kept.shadowMapSize);
+        std::vector<glm::vec2> half;  // (along, across) where each line across is half lit
+        float widths = 0.0f, darkening = 0.0f;
+        for (float a = -0.25f; a <= 0.25f; a += 0.005f) {
+            float at10 = 0.0f, at50 = 0.0f, at90 = 0.0f, last = 0.0f;
+            for (float b = -0.25f; b <= 0.25f; b += 0.002f) {
+                const float f = sunlight(edge + along * a + across * b);
+                darkening = std::max(darkening, last - f);
+                last = std::max(last, f);
+                if (f < 0.1f) at10 = b;
+                if (f < 0.5f) at50 = b;
+                if (f < 0.9f) at90 = b;
+            }
+            widths += at90 - at10;
+            half.push_back({a, at50});
+        }
+        EXPECT_LT(darkening, 0.08f) << "the most the shade darkens again towards the light";
+        const float width = widths / float(half.size()) / texel;
+        EXPECT_GT(width, 1.5f) << "texels from 10% to 90% sunlight";
+
+        // Straight-line fit of the half-lit line; stair-steps show as its departures from it.
+        double sa = 0, sb = 0, saa = 0, sab = 0;
+        const double n = double(half.size());
+        for (const glm::vec2& h : half) {
+            sa += h.x;
+            sb += h.y;
+            saa += double(h.x) * h.x;
+            sab += double(h.x) * h.y;
+        }
+        const double slope = (n * sab - sa * sb) / (n * saa - sa * sa), offset = (sb - slope * sa) / n;
+        double worst = 0.0;
+        for (const glm::vec2& h : half)
+            worst = std::max(worst, std::abs(h.y - (slope * h.x + offset)));
+        EXPECT_LT(worst / texel, 0.3 * width)
+            << "texels off the straight edge, for a ramp " << width << " wide";
+    }
+}
