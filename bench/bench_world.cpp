@@ -24,6 +24,7 @@
 #include "engine/render/gl/WorldRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Random.h"
+#include "game/content/GameLighting.h"
 #include "game/content/GameplayScene.h"
 #include "game/core/GameManager.h"
 #include "game/persistence/Utils.h"
@@ -101,6 +102,7 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
         tf::TextureCache textures(fonts);
         tf::WorldRenderer renderer(textures);
         renderer.settings().shadowMapSize = int(state.range(0));
+        renderer.lighting() = GameLighting();
         auto scene = std::make_unique<tf::Scene>("Gameplay");
         // The bot's finger works in the canvas's reference pixels; the draw takes its aspect from the
         // framebuffer.

@@ -25,12 +25,14 @@
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/SceneSnapshot.h"
 #include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/WorldRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/content/GameLighting.h"
 #include "game/content/GameplayScene.h"
 #include "game/content/LoadingScene.h"
 #include "game/content/SkinPictures.h"
@@ -127,6 +129,7 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     window = tf::Window::Open(windowOptions, error);
     if (!window) return false;
     renderer = std::make_unique<tf::Renderer>();
+    renderer->world().lighting() = GameLighting();
     // Sound plays through the sound card; a reproducible run keeps the null device, whose
     // playback clock is the game's, or records by that clock.
     if (!options.Deterministic()) {
