@@ -78,8 +78,8 @@ class WorldFrontEnd {
         LightBox box;
         bool blended;
     };
-    static constexpr int kKinds = 8;
-    static constexpr int kDetails = 3;
+    static constexpr int kKinds = static_cast<int>(MeshKind::Cone) + 1;
+    static constexpr int kDetails = static_cast<int>(MeshDetail::Tiny) + 1;
     static constexpr int kPerShadowing = kKinds * kDetails;
     static constexpr int kLists = 2 * kPerShadowing;
 

@@ -1,13 +1,13 @@
 #include "engine/render/gl/MeshLibrary.h"
 
-#include "engine/render/MeshRounding.h"
-
 #include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/constants.hpp>
+
+#include "engine/render/MeshRounding.h"
 
 namespace tf {
 

@@ -18,6 +18,9 @@ namespace {
 constexpr int kInstanceAttribute = 3;
 static_assert(sizeof(FrameInstance) == 96);
 
+static_assert(static_cast<int>(MeshLibrary::Detail::Tiny) == static_cast<int>(MeshDetail::Tiny));
+static_assert(MeshLibrary::kKindCount == static_cast<int>(MeshKind::Cone) + 1);
+
 MeshLibrary::Detail ToDetail(MeshDetail detail) {
     return static_cast<MeshLibrary::Detail>(static_cast<int>(detail));
 }
