@@ -11,7 +11,7 @@ tf::WorldLighting GameLighting() {
     light.skyHorizon = {0.84f, 0.91f, 1.0f};
     light.voidNear = {0.17f, 0.13f, 0.38f};
     light.voidFar = {0.02f, 0.015f, 0.06f};
-    // Just below the tiles' bottoms, so a falling figure sinks into it at once.
+    // A little below the board, so a falling figure sinks into it at once.
     light.voidTop = -1.3f;
     light.voidDepth = 15.0f;
     light.shadowStrength = 0.75f;
