@@ -18,12 +18,13 @@
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/WorldRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Random.h"
+#include "game/content/GameLighting.h"
 #include "game/content/GameplayScene.h"
 #include "game/core/GameManager.h"
 #include "game/persistence/Utils.h"
@@ -101,6 +102,7 @@ void BM_WorldDrawHeaviestLevel(benchmark::State& state) {
         tf::TextureCache textures(fonts);
         tf::WorldRenderer renderer(textures);
         renderer.settings().shadowMapSize = int(state.range(0));
+        renderer.lighting() = GameLighting();
         auto scene = std::make_unique<tf::Scene>("Gameplay");
         // The bot's finger works in the canvas's reference pixels; the draw takes its aspect from the
         // framebuffer.

@@ -26,12 +26,14 @@
 #include "engine/render/gl/SceneSnapshot.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiRenderer.h"
+#include "engine/render/gl/WorldRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Random.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/content/GameLighting.h"
 #include "game/content/GameplayScene.h"
 #include "game/content/LoadingScene.h"
 #include "game/content/SkinPictures.h"
@@ -133,6 +135,7 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     if (!window) return false;
     renderer = std::make_unique<tf::Renderer>();
     tf::GameShapes::AddTo(renderer->ui().shapes());
+    renderer->world().lighting() = GameLighting();
     // Bars beside a window of another shape than the game's are the outline's navy.
     renderer->barColor = {0.106f, 0.106f, 0.227f};
     // Sound plays through the sound card; a reproducible run keeps the null device, whose

@@ -3,60 +3,29 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/gl/MeshLibrary.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
 
 namespace tf {
 
 namespace {
 
-// Per-instance flags, packed into a float the shaders decode.
-constexpr float kUnlit = 2.0f;
-constexpr float kSoftDisc = 4.0f;
-
 constexpr int kInstanceAttribute = 3;
-// On-screen bounding radius under which a mesh is drawn from a coarser version, pixels. With the
-// light worked out per vertex the Low tessellation looks the same until a mesh is more than about
-// a tenth of the screen across (the tiles of the small early boards, close-ups). Below the Tiny
-// size (a figure's limbs across the board) a triangle would cover a handful of pixels, and a
-// software rasteriser pays for every 4x4 block a triangle touches.
-constexpr float kLowPixels = 60.0f;
-constexpr float kTinyPixels = 14.0f;
-constexpr float kRoundedCubeLowPixels = 180.0f;
-// Receivers smaller than this on screen skip the shadow lookup: a shadow on them would be a few
-// pixels, and the lookup is the dearest part of a pixel.
-constexpr float kShadowReceiverPixels = 20.0f;
-// Casters smaller than this many shadow-map texels across (eyes, buttons, trinkets) leave a smudge
-// the filtering would blur away anyway; leaving them out saves their triangles.
-constexpr float kShadowCasterTexels = 3.0f;
+static_assert(sizeof(FrameInstance) == 96);
 
-// Draw lists are indexed by mesh kind, then detail, then shadow receiving.
-using Detail = MeshLibrary::Detail;
-constexpr int kPerShadowing = MeshLibrary::kDetailCount * MeshLibrary::kKindCount;
-constexpr int kListCount = 2 * kPerShadowing;
-int ListIndex(int kind, Detail detail, bool shadowed) {
-    return kind + static_cast<int>(detail) * MeshLibrary::kKindCount + (shadowed ? kPerShadowing : 0);
+static_assert(static_cast<int>(MeshLibrary::Detail::Tiny) == static_cast<int>(MeshDetail::Tiny));
+static_assert(MeshLibrary::kKindCount == static_cast<int>(MeshKind::Cone) + 1);
+
+MeshLibrary::Detail ToDetail(MeshDetail detail) {
+    return static_cast<MeshLibrary::Detail>(static_cast<int>(detail));
 }
-bool ListShadowed(int index) {
-    return index >= kPerShadowing;
-}
-MeshKind ListKind(int index) {
-    return static_cast<MeshKind>(index % MeshLibrary::kKindCount);
-}
-const MeshLibrary::GpuMesh& MeshOf(const MeshLibrary& meshes, int index) {
-    return meshes.Get(ListKind(index), static_cast<Detail>(index % kPerShadowing / MeshLibrary::kKindCount));
+bool IsFlat(MeshKind kind) {
+    return kind == MeshKind::Quad || kind == MeshKind::Plane;
 }
 
 // Instance attributes at locations 3..8: matrix columns, colour, rounding + flags.
@@ -197,16 +166,23 @@ in vec3 v_sunlit;
 in vec3 v_shadowPos;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
+// One shadow-map texel in texture coordinates.
+uniform vec2 u_shadowTexel;
 #endif
 out vec4 o_color;
 
 void main() {
     float sun = 1.0;
 #ifdef SHADOWED
-    // One hardware-filtered 2x2 compare: the software rasteriser pays for every tap on every
-    // receiving pixel, and at this map size one already gives a soft enough edge. The map's edge
-    // texels are kept empty, so beyond the map everything is in sunlight.
-    sun = 1.0 - u_shadowStrength * (1.0 - textureLod(u_shadowMap, v_shadowPos, 0.0));
+    // Four hardware-filtered 2x2 compares half a texel around the point make a tent two texels
+    // wide, wide enough that an edge at an angle to the texels reads as one ramp, not as steps.
+    // The software rasteriser pays for every tap on every receiving pixel, so each pixel takes
+    // the two on one diagonal and its neighbours the other two: every 2x2 block of pixels holds
+    // the whole tent. The map's edge texels are kept empty, so beyond the map all is in sunlight.
+    float across = fract((gl_FragCoord.x + gl_FragCoord.y) * 0.5) * 2.0 - 0.5;
+    vec3 tap = vec3(u_shadowTexel * vec2(0.5, across), 0.0);
+    float lit = textureLod(u_shadowMap, v_shadowPos + tap, 0.0) + textureLod(u_shadowMap, v_shadowPos - tap, 0.0);
+    sun = 1.0 - u_shadowStrength * (1.0 - 0.5 * lit);
 #endif
 #ifdef TRANSPARENT
     // Only the blended pass has pictures and soft discs; the opaque one skips their maths.
@@ -251,10 +227,6 @@ void main() {
 }
 )";
 
-// How fast the void below the horizon darkens: fully far-coloured from this many units down per unit
-// across.
-constexpr float kVoidSlope = 2.5f;
-
 const std::string kSkyFragment = "#version 300 es\n#define VOID_SLOPE " + std::to_string(kVoidSlope) + R"(
 precision highp float;
 in vec3 v_ray;
@@ -271,100 +243,6 @@ void main() {
 }
 )";
 
-struct Instance {
-    glm::vec4 m0, m1, m2, m3;
-    glm::vec4 color;
-    glm::vec4 round;  // xyz rounding factors, w flags
-};
-static_assert(sizeof(Instance) == 96);
-
-struct Keyed {
-    float depth;
-    int mesh;
-    unsigned texture;
-    Instance instance;
-};
-
-Instance MakeInstance(const glm::mat4& m, const glm::vec4& color, const glm::vec3& round, float flags) {
-    return Instance{m[0], m[1], m[2], m[3], color, glm::vec4(round, flags)};
-}
-
-// The planes of a view-projection matrix, for sphere tests (inside when dot >= -radius).
-std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& vp) {
-    const glm::mat4 t = glm::transpose(vp);
-    std::array<glm::vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& plane : p)
-        plane /= glm::length(glm::vec3(plane));
-    return p;
-}
-
-// True when every view ray points further down than `y` (of a unit direction): the corners and edge
-// midpoints of the screen bound it, since the rays' slope changes monotonically along an edge.
-bool AllBelow(const glm::mat4& inverseViewProj, float y) {
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j) {
-            const glm::vec4 a = inverseViewProj * glm::vec4(float(i), float(j), -1.0f, 1.0f);
-            const glm::vec4 b = inverseViewProj * glm::vec4(float(i), float(j), 1.0f, 1.0f);
-            if (glm::normalize(glm::vec3(b) / b.w - glm::vec3(a) / a.w).y > y) return false;
-        }
-    return true;
-}
-
-// A mesh's box [-0.5, 0.5]^3 in the light's view space, where the sunlight runs along -z: the
-// centre, the three half axes, and the half size of the box around it across the light.
-struct LightBox {
-    glm::vec3 centre;
-    glm::vec3 axes[3];
-    glm::vec2 reach;
-};
-
-LightBox InLightView(const glm::mat4& toLight) {
-    LightBox b{glm::vec3(toLight[3]), {}, glm::vec2(0.0f)};
-    for (int i = 0; i < 3; ++i) {
-        b.axes[i] = 0.5f * glm::vec3(toLight[i]);
-        b.reach += glm::abs(glm::vec2(b.axes[i]));
-    }
-    return b;
-}
-
-// Whether the caster box can shade any part of the receiver box: whether it meets the receiver
-// swept towards the sun (+z here). Both are convex, so they are apart exactly when some axis
-// separates them; the boxes' face normals and the across-the-light normals of their edges are
-// tried, which is exact for the cases that matter (a long wall beside the tiles, a body under
-// them) and errs towards shading otherwise.
-bool CanShade(const LightBox& caster, const LightBox& receiver) {
-    const glm::vec3 gap = caster.centre - receiver.centre;
-    if (std::abs(gap.x) > caster.reach.x + receiver.reach.x ||
-        std::abs(gap.y) > caster.reach.y + receiver.reach.y)
-        return false;
-    const auto spread = [&](const glm::vec3& n) {
-        float s = 0.0f;
-        for (int i = 0; i < 3; ++i)
-            s += std::abs(glm::dot(caster.axes[i], n)) + std::abs(glm::dot(receiver.axes[i], n));
-        return s;
-    };
-    // On an axis with no part along the light, the swept receiver spans what the box does; on one
-    // pointing away from the sun (n.z < 0) it reaches without end towards minus, so only a caster
-    // wholly on the plus side is apart from it.
-    const auto separates = [&](glm::vec3 n) {
-        if (glm::dot(n, n) < 1e-12f) return false;
-        if (std::abs(n.z) < 1e-6f * glm::length(n)) return std::abs(glm::dot(gap, n)) > spread(n);
-        if (n.z > 0.0f) n = -n;
-        return glm::dot(gap, n) > spread(n);
-    };
-    if (separates({0.0f, 0.0f, -1.0f})) return false;
-    for (const LightBox* box : {&caster, &receiver})
-        for (const glm::vec3& a : box->axes)
-            if (separates(a) || separates({-a.y, a.x, 0.0f})) return false;
-    return true;
-}
-
-bool SphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, float r) {
-    for (const glm::vec4& p : planes)
-        if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-    return true;
-}
-
 }  // namespace
 
 struct WorldRenderer::Impl {
@@ -372,37 +250,23 @@ struct WorldRenderer::Impl {
 
     TextureCache& textures;
     MeshLibrary meshes;
+    WorldFrontEnd frontEnd;
     ShaderProgram shadow, sky;
     bool ok = false;
 
     struct LitUniforms {
         int viewProj, texture, textured, shadowMap, shadowFromWorld, shadowStrength, sunDir, sunColor,
-            skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange;
+            skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange, shadowTexel;
     };
     // The variants of the lit shader: opaque and blended, each without and with shadows.
     struct LitPass {
         ShaderProgram program;
         LitUniforms u{};
-        bool Build(const char* name, const char* defines) {
-            const std::string head = std::string("#version 300 es\n") + defines;
-            const std::string vertex = head + kInstanceInputs + kLitVertex;
-            const std::string fragment = head + kLitFragment;
-            if (!program.Build(name, vertex.c_str(), fragment.c_str())) return false;
-            ShaderProgram& p = program;
-            u = {p.Uniform("u_viewProj"),        p.Uniform("u_texture"),
-                 p.Uniform("u_textured"),        p.Uniform("u_shadowMap"),
-                 p.Uniform("u_shadowFromWorld"), p.Uniform("u_shadowStrength"),
-                 p.Uniform("u_sunDir"),          p.Uniform("u_sunColor"),
-                 p.Uniform("u_skyAmbient"),      p.Uniform("u_groundAmbient"),
-                 p.Uniform("u_cameraPos"),       p.Uniform("u_voidNear"),
-                 p.Uniform("u_voidFar"),         p.Uniform("u_void")};
-            return true;
-        }
+        bool Build(const char* name, const char* defines);
+        void SetFrame(const FramePlan& plan, const WorldLighting& lighting, int shadowSize) const;
     };
     std::array<LitPass, 4> lit;
     LitPass& Lit(bool blended, bool shadowed) { return lit[(blended ? 2 : 0) + (shadowed ? 1 : 0)]; }
-    // Set per frame: whether the shadow map is drawn, so receivers get the shadowed variants.
-    bool shadowsOn = false;
     int shadowLightViewProj = -1;
     struct SkyUniforms {
         int inverseViewProj, skyTop, skyHorizon, voidNear, voidFar;
@@ -414,39 +278,63 @@ struct WorldRenderer::Impl {
     unsigned shadowTexture = 0, shadowFramebuffer = 0;
     int shadowSize = 0;
 
-    // Reused every frame so drawing allocates nothing once warm.
-    std::array<std::vector<Keyed>, kListCount> opaque;
-    std::array<std::vector<Instance>, MeshLibrary::kKindCount> casters;
-    std::vector<Keyed> transparent;
-    // Shadow receivers wait until every caster is known: only those a caster's box reaches in the
-    // light's view pay for the shadowed shader.
-    struct Receiver {
-        Keyed item;
-        LightBox box;
-        bool blended;
-    };
-    std::vector<Receiver> receivers;
-    std::vector<LightBox> casterBoxes;
-    glm::mat4 lightView{1.0f};
-    // Pixels per world unit at unit distance in front of the camera, for on-screen sizes.
-    float focalPixels = 1.0f;
-    // Shadow-map texels per world unit.
-    float shadowTexelsPerUnit = 1.0f;
-    std::vector<Instance> upload;
-    std::vector<GameObject*> stack;
+    // Per frame: the variant in use and which have had the frame's uniforms.
+    const FramePlan* plan = nullptr;
+    const WorldLighting* lighting = nullptr;
+    std::array<bool, 4> litReady{};
+    const LitPass* litInUse = nullptr;
 
     void EnsureShadowMap(int size);
-    void Collect(Scene& scene, const glm::vec3& eye, const glm::vec3& viewDir, const glm::mat3& cameraBasis,
-                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius,
-                 Stats& stats);
-    void AddMesh(MeshRenderer& r, const glm::vec3& eye, const glm::vec3& viewDir,
-                 const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus, float shadowRadius,
-                 Stats& stats);
-    void AddParticles(ParticleSystem& ps, const MeshRenderer* material, const glm::vec3& eye,
-                      const glm::vec3& viewDir, const glm::mat3& cameraBasis);
+    void Upload(const std::vector<FrameInstance>& instances);
     void BindInstances(const MeshLibrary::GpuMesh& mesh, std::size_t first);
-    void PlaceReceivers(Stats& stats);
+    void DrawBatch(const tf::DrawBatch& batch, std::size_t count);
+    LitPass& UseLit(bool blended, bool shadowed);
+    void BindShadowMap(bool shadowed);
+    void ShadowPass(Stats& stats);
+    void ClearTarget(unsigned target, const Viewport& area, bool clip);
+    void OpaquePass(Stats& stats);
+    void SkyPass(Stats& stats);
+    void TransparentPass(Stats& stats);
+    void RestoreState();
 };
+
+bool WorldRenderer::Impl::LitPass::Build(const char* name, const char* defines) {
+    const std::string head = std::string("#version 300 es\n") + defines;
+    const std::string vertex = head + kInstanceInputs + kLitVertex;
+    const std::string fragment = head + kLitFragment;
+    if (!program.Build(name, vertex.c_str(), fragment.c_str())) return false;
+    ShaderProgram& p = program;
+    u = {p.Uniform("u_viewProj"),        p.Uniform("u_texture"),
+         p.Uniform("u_textured"),        p.Uniform("u_shadowMap"),
+         p.Uniform("u_shadowFromWorld"), p.Uniform("u_shadowStrength"),
+         p.Uniform("u_sunDir"),          p.Uniform("u_sunColor"),
+         p.Uniform("u_skyAmbient"),      p.Uniform("u_groundAmbient"),
+         p.Uniform("u_cameraPos"),       p.Uniform("u_voidNear"),
+         p.Uniform("u_voidFar"),         p.Uniform("u_void"),
+         p.Uniform("u_shadowTexel")};
+    return true;
+}
+
+void WorldRenderer::Impl::LitPass::SetFrame(const FramePlan& plan, const WorldLighting& light,
+                                            int shadowMapSize) const {
+    const glm::vec3 toSun = -glm::normalize(light.sunDirection);
+    const float texel = 1.0f / float(std::max(shadowMapSize, 1));
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(plan.viewProj));
+    glUniformMatrix4fv(u.shadowFromWorld, 1, GL_FALSE, glm::value_ptr(plan.shadowFromWorld));
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadowMap, 1);
+    glUniform1f(u.shadowStrength, std::clamp(light.shadowStrength, 0.0f, 1.0f));
+    glUniform2f(u.shadowTexel, texel, texel);
+    glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(light.sunColor));
+    glUniform3fv(u.skyAmbient, 1, glm::value_ptr(light.skyAmbient));
+    glUniform3fv(u.groundAmbient, 1, glm::value_ptr(light.groundAmbient));
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(plan.eye));
+    glUniform3fv(u.voidNear, 1, glm::value_ptr(light.voidNear));
+    glUniform3fv(u.voidFar, 1, glm::value_ptr(light.voidFar));
+    glUniform2f(u.voidRange, light.voidTop, std::max(light.voidDepth, 0.01f));
+    glUniform1i(u.textured, 0);
+}
 
 void WorldRenderer::Impl::EnsureShadowMap(int size) {
     if (size == shadowSize) return;
@@ -473,149 +361,176 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     glReadBuffer(GL_NONE);
 }
 
-void WorldRenderer::Impl::AddMesh(MeshRenderer& r, const glm::vec3& eye, const glm::vec3& viewDir,
-                                  const std::array<glm::vec4, 6>& frustum, const glm::vec3& focus,
-                                  float shadowRadius, Stats& stats) {
-    const glm::mat4 model =
-        glm::scale(glm::translate(r.transform().localToWorldMatrix(), r.meshOffset), r.meshScale);
-    const glm::vec3 centre(model[3]);
-    const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
-                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
-                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
-    const int kind = static_cast<int>(r.mesh);
-    const float depth = glm::dot(centre - eye, viewDir);
-    const float pixels = radius * focalPixels / std::max(depth, 0.1f);
-    // A rounded cube curves only along its narrow bevels, so it needs the finer bevel only when it
-    // is much bigger on screen than a curved mesh would.
-    const float lowPixels = r.mesh == MeshKind::RoundedCube ? kRoundedCubeLowPixels : kLowPixels;
-    const Detail detail = pixels < kTinyPixels ? Detail::Tiny
-                          : pixels < lowPixels ? Detail::Low
-                                               : Detail::Full;
-    const Material& material = r.materials.empty() ? Material{} : r.materials.front();
-    const glm::vec3 round = MeshLibrary::RoundFactors(r.mesh, r.meshScale);
-    const Instance instance = MakeInstance(model, material.color, round, 0.0f);
-    if (shadowsOn && r.castShadows && 2.0f * radius * shadowTexelsPerUnit >= kShadowCasterTexels &&
-        glm::distance(centre, focus) < shadowRadius + radius) {
-        casters[kind].push_back(instance);
-        casterBoxes.push_back(InLightView(lightView * model));
-    }
-    if (!SphereVisible(frustum, centre, radius)) {
-        ++stats.culled;
-        return;
-    }
-    const bool blended = material.mainTexture || material.color.a < 0.999f;
-    const unsigned texture = blended && material.mainTexture ? textures.Get(*material.mainTexture) : 0u;
-    const int drawn = ListIndex(kind, detail, false);
-    if (shadowsOn && r.receiveShadows && pixels >= kShadowReceiverPixels) {
-        receivers.push_back({{depth, drawn, texture, instance}, InLightView(lightView * model), blended});
-    } else if (blended) {
-        transparent.push_back({depth, drawn, texture, instance});
-    } else {
-        opaque[drawn].push_back({depth, drawn, 0u, instance});
-    }
-}
-
-void WorldRenderer::Impl::PlaceReceivers(Stats& stats) {
-    for (Receiver& r : receivers) {
-        bool shadowed = false;
-        for (const LightBox& caster : casterBoxes) {
-            if (CanShade(caster, r.box)) {
-                shadowed = true;
-                break;
-            }
-        }
-        stats.shadowedInstances += shadowed ? 1 : 0;
-        // Waiting receivers sit in the unshadowed lists; the shadowed ones follow them.
-        if (shadowed) r.item.mesh += kPerShadowing;
-        if (r.blended)
-            transparent.push_back(r.item);
-        else
-            opaque[r.item.mesh].push_back(r.item);
-    }
-}
-
-void WorldRenderer::Impl::AddParticles(ParticleSystem& ps, const MeshRenderer* material, const glm::vec3& eye,
-                                       const glm::vec3& viewDir, const glm::mat3& cameraBasis) {
-    if (ps.particles().empty()) return;
-    TextureRef picture = ps.texture;
-    glm::vec4 tint(1.0f);
-    if (material && !material->materials.empty()) {
-        if (!picture) picture = material->materials.front().mainTexture;
-        tint = material->materials.front().color;
-    }
-    const unsigned texture = picture ? textures.Get(*picture) : 0u;
-    const bool cubes = ps.shape == ParticleSystem::Shape::Cube;
-    int index = 0;
-    for (const ParticleSystem::Particle& p : ps.particles()) {
-        ++index;
-        glm::vec4 color = p.color * (picture ? tint : glm::vec4(1.0f));
-        if (ps.fadeOut) color.a *= std::clamp(3.0f * (p.lifetime - p.age) / p.lifetime, 0.0f, 1.0f);
-        if (color.a <= 0.003f) continue;
-        glm::mat4 m(1.0f);
-        float flags;
-        int kind;
-        if (cubes) {
-            // Each cube tumbles at its own rate.
-            const float spin = p.age * (4.0f + float(index % 5)) + float(index);
-            const glm::vec3 axis =
-                glm::normalize(glm::vec3(float(index % 3) + 0.5f, 1.0f, float(index % 7) - 3.0f));
-            m = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p.position), spin, axis),
-                           glm::vec3(p.size));
-            flags = 0.0f;
-            kind = static_cast<int>(MeshKind::Cube);
-        } else {
-            m[0] = glm::vec4(cameraBasis[0] * p.size, 0.0f);
-            m[1] = glm::vec4(cameraBasis[1] * p.size, 0.0f);
-            m[2] = glm::vec4(cameraBasis[2] * p.size, 0.0f);
-            m[3] = glm::vec4(p.position, 1.0f);
-            flags = kUnlit + (picture ? 0.0f : kSoftDisc);
-            kind = static_cast<int>(MeshKind::Quad);
-        }
-        transparent.push_back({glm::dot(p.position - eye, viewDir), kind, cubes ? 0u : texture,
-                               MakeInstance(m, color, glm::vec3(0.0f), flags)});
-    }
-}
-
-void WorldRenderer::Impl::Collect(Scene& scene, const glm::vec3& eye, const glm::vec3& viewDir,
-                                  const glm::mat3& cameraBasis, const std::array<glm::vec4, 6>& frustum,
-                                  const glm::vec3& focus, float shadowRadius, Stats& stats) {
-    stack.clear();
-    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
-        stack.push_back(&(*it)->gameObject());
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeSelf()) continue;
-        MeshRenderer* mesh = nullptr;
-        ParticleSystem* particles = nullptr;
-        for (const auto& c : o->components()) {
-            if (!c->isActiveAndEnabled()) continue;
-            if (!mesh)
-                if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) {
-                    mesh = m;
-                    continue;
-                }
-            if (!particles) particles = dynamic_cast<ParticleSystem*>(c.get());
-        }
-        if (particles)
-            AddParticles(*particles, mesh, eye, viewDir, cameraBasis);
-        else if (mesh)
-            for (const auto& c : o->components())
-                if (auto* m = dynamic_cast<MeshRenderer*>(c.get()); m && m->isActiveAndEnabled())
-                    AddMesh(*m, eye, viewDir, frustum, focus, shadowRadius, stats);
-        const auto& children = o->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
-    }
+// One upload for the frame.
+void WorldRenderer::Impl::Upload(const std::vector<FrameInstance>& instances) {
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (instances.size() > instanceCapacity)
+        instanceCapacity = std::max<std::size_t>(instances.size() * 2, 1024);
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(FrameInstance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(FrameInstance)),
+                    instances.data());
 }
 
 void WorldRenderer::Impl::BindInstances(const MeshLibrary::GpuMesh& mesh, std::size_t first) {
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const auto stride = static_cast<GLsizei>(sizeof(FrameInstance));
     for (int i = 0; i < 6; ++i)
-        glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + i), 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(first * sizeof(Instance) + std::size_t(i) * 16));
+        glVertexAttribPointer(
+            static_cast<GLuint>(kInstanceAttribute + i), 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(first * sizeof(FrameInstance) + std::size_t(i) * 16));
+}
+
+// Draws `count` instances from the batch's first; flat cards from both sides.
+void WorldRenderer::Impl::DrawBatch(const tf::DrawBatch& batch, std::size_t count) {
+    const bool flat = IsFlat(batch.kind);
+    if (flat) glDisable(GL_CULL_FACE);
+    const auto& mesh = meshes.Get(batch.kind, ToDetail(batch.detail));
+    BindInstances(mesh, batch.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
+    if (flat) glEnable(GL_CULL_FACE);
+}
+
+// Each variant gets the frame's uniforms the first time it is used.
+WorldRenderer::Impl::LitPass& WorldRenderer::Impl::UseLit(bool blended, bool shadowed) {
+    const int index = (blended ? 2 : 0) + (shadowed ? 1 : 0);
+    LitPass& pass = lit[index];
+    if (&pass == litInUse) return pass;
+    litInUse = &pass;
+    pass.program.Use();
+    if (!litReady[index]) pass.SetFrame(*plan, *lighting, shadowSize);
+    litReady[index] = true;
+    return pass;
+}
+
+// Only the shadowed variants sample unit 1; the others leave it empty so the rasteriser's shader
+// for them carries no texture lookup at all.
+void WorldRenderer::Impl::BindShadowMap(bool shadowed) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowed ? shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void WorldRenderer::Impl::ShadowPass(Stats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // The edge texels stay clear: lookups beyond the map clamp to them and find sunlight.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowSize - 2, shadowSize - 2);
+    glDisable(GL_BLEND);
+    // Closed meshes draw only the faces towards the sun: the nearest depth is the same, and the
+    // rasteriser sets up half the triangles. Flat cards draw both sides.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    shadow.Use();
+    glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(plan->lightViewProj));
+    for (const tf::DrawBatch& batch : plan->casters) {
+        DrawBatch(batch, batch.count);
+        ++stats.shadowDrawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void WorldRenderer::Impl::ClearTarget(unsigned target, const Viewport& area, bool clip) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(area.origin.x, area.origin.y, area.size.x, area.size.y);
+    glDepthMask(GL_TRUE);
+    const glm::vec4 clear = plan->clearColor;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    // Stencil too: the rasteriser clears a whole depth-stencil buffer without reading it back.
+    glStencilMask(0xFF);
+    // In an area of a larger framebuffer the clear keeps to the area.
+    if (clip) {
+        glScissor(area.origin.x, area.origin.y, area.size.x, area.size.y);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void WorldRenderer::Impl::OpaquePass(Stats& stats) {
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors z, so outward faces wind clockwise on screen; a flipped picture mirrors
+    // them back.
+    glFrontFace(plan->flipped ? GL_CCW : GL_CW);
+    for (std::size_t i = 0; i < plan->opaque.size(); ++i) {
+        const tf::DrawBatch& batch = plan->opaque[i];
+        if (i == 0 || batch.shadowed != plan->opaque[i - 1].shadowed) {
+            UseLit(false, batch.shadowed);
+            BindShadowMap(batch.shadowed);
+        }
+        DrawBatch(batch, batch.count);
+        ++stats.drawCalls;
+    }
+}
+
+void WorldRenderer::Impl::SkyPass(Stats& stats) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (plan->flatBackground) return;
+    sky.Use();
+    litInUse = nullptr;
+    glUniformMatrix4fv(s.inverseViewProj, 1, GL_FALSE, glm::value_ptr(plan->inverseViewProj));
+    glUniform3fv(s.skyTop, 1, glm::value_ptr(lighting->skyTop));
+    glUniform3fv(s.skyHorizon, 1, glm::value_ptr(lighting->skyHorizon));
+    glUniform3fv(s.voidNear, 1, glm::value_ptr(lighting->voidNear));
+    glUniform3fv(s.voidFar, 1, glm::value_ptr(lighting->voidFar));
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+// Back to front; neighbouring batches whose pictures are the same texture go in one call.
+void WorldRenderer::Impl::TransparentPass(Stats& stats) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const auto& batches = plan->transparent;
+    const auto textureOf = [&](const tf::DrawBatch& b) { return b.texture ? textures.Get(*b.texture) : 0u; };
+    int boundShadowed = -1;
+    for (std::size_t i = 0; i < batches.size();) {
+        const tf::DrawBatch& batch = batches[i];
+        const unsigned texture = textureOf(batch);
+        std::size_t count = batch.count, end = i + 1;
+        for (;
+             end < batches.size() && batches[end].kind == batch.kind && batches[end].detail == batch.detail &&
+             batches[end].shadowed == batch.shadowed && textureOf(batches[end]) == texture;
+             ++end)
+            count += batches[end].count;
+        LitPass& pass = UseLit(true, batch.shadowed);
+        if (int(batch.shadowed) != boundShadowed) {
+            BindShadowMap(batch.shadowed);
+            boundShadowed = int(batch.shadowed);
+        }
+        glUniform1i(pass.u.textured, texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        DrawBatch(batch, count);
+        ++stats.drawCalls;
+        i = end;
+    }
+}
+
+// Leaves the state the UI expects to start from.
+void WorldRenderer::Impl::RestoreState() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
 }
 
 WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
@@ -634,8 +549,11 @@ WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Im
     glGenBuffers(1, &d.instanceBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
     // Every mesh of every detail reads the instance attributes once per instance.
-    for (int k = 0; k < kPerShadowing; ++k) {
-        glBindVertexArray(MeshOf(d.meshes, k).vao);
+    for (int k = 0; k < MeshLibrary::kDetailCount * MeshLibrary::kKindCount; ++k) {
+        glBindVertexArray(d.meshes
+                              .Get(static_cast<MeshKind>(k % MeshLibrary::kKindCount),
+                                   static_cast<MeshLibrary::Detail>(k / MeshLibrary::kKindCount))
+                              .vao);
         for (int i = 0; i < 6; ++i) {
             glEnableVertexAttribArray(static_cast<GLuint>(kInstanceAttribute + i));
             glVertexAttribDivisor(static_cast<GLuint>(kInstanceAttribute + i), 1);
@@ -670,315 +588,38 @@ void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from, cons
 
 void WorldRenderer::DrawView(Scene& scene, const Viewport& area, bool clip, const Camera* from,
                              const Picture* picture) {
-    const glm::ivec2 size = area.size;
     Impl& d = *impl_;
-    stats_ = {};
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    const int width = std::max(size.x, 1), height = std::max(size.y, 1);
-
-    const Camera* camera = from ? from : Camera::main();
-    if (camera && &camera->scene() != &scene) camera = nullptr;
-    glm::vec3 eye(0.0f, 1.0f, -10.0f);
-    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-    float fov = 60.0f, nearPlane = 0.3f, farPlane = 1000.0f;
-    if (camera) {
-        eye = camera->transform().position();
-        rotation = glm::normalize(camera->transform().rotation());
-        fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
-        nearPlane = std::max(camera->nearClipPlane, 1e-3f);
-        farPlane = std::max(camera->farClipPlane, nearPlane * 2.0f);
-    }
-    const glm::mat3 basis = glm::mat3_cast(rotation);  // columns: right (+x), up (+y), forward (+z)
-    // GL looks down -z with +x to the right: mirror the engine's forward into -z.
-    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) *
-                           glm::mat4(glm::transpose(basis)) * glm::translate(glm::mat4(1.0f), -eye);
-    // A picture, drawn top row first, is the screen's view upside down.
-    const bool flipped = picture != nullptr;
-    const glm::mat4 projection =
-        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, flipped ? -1.0f : 1.0f, 1.0f)) *
-        glm::perspective(glm::radians(fov), float(width) / float(height), nearPlane, farPlane);
-    const glm::mat4 viewProj = projection * view;
-    const glm::vec3 forward = basis[2];
-
-    // The shadow map covers a ball around where the view meets the ground.
-    glm::vec3 focus = eye + forward * 20.0f;
-    if (forward.y < -0.05f) {
-        const float t = (settings_.focusHeight - eye.y) / forward.y;
-        if (t > 0.0f) focus = eye + forward * std::min(t, 200.0f);
-    }
-    const glm::vec3 sun = glm::normalize(settings_.sunDirection);
-    const float radius = std::max(settings_.shadowRadius, 1.0f);
-    const glm::vec3 lightUp = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lightView = glm::lookAt(focus - sun * 60.0f, focus, lightUp);
-    const bool shadows = d.ok && settings_.shadowMapSize > 0;
-    if (shadows) {
-        // Snap the focus to whole texels so shadow edges do not crawl as the camera follows.
-        const float texel = 2.0f * radius / float(settings_.shadowMapSize);
-        glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
-        const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
-        lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
-    }
-    const glm::mat4 lightViewProj =
-        glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f + radius) * lightView;
-    // From the world to the shadow map's texture coordinates and depth, with the depth bias that
-    // keeps lit surfaces from shadowing themselves.
-    constexpr float kShadowDepthBias = 0.0008f;
-    const glm::mat4 shadowFromWorld =
-        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 0.5f - kShadowDepthBias)) *
-        glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
-
-    for (auto& v : d.opaque)
-        v.clear();
-    for (auto& v : d.casters)
-        v.clear();
-    d.transparent.clear();
-    d.receivers.clear();
-    d.casterBoxes.clear();
-    d.upload.clear();
-    d.shadowsOn = shadows;
-    d.lightView = lightView;
-    d.focalPixels = 0.5f * float(height) / std::tan(glm::radians(fov) * 0.5f);
-    d.shadowTexelsPerUnit = float(std::max(settings_.shadowMapSize, 1)) / (2.0f * radius);
+    const WorldView view{glm::max(area.size, glm::ivec2(1)), from, picture != nullptr,
+                         picture ? picture->background : glm::vec4(0.0f)};
+    ShadowSettings shadows = settings_;
+    if (!d.ok) shadows.shadowMapSize = 0;
+    const FramePlan& plan = d.frontEnd.Plan(scene, view, lighting_, shadows);
+    stats_ = {};
+    d.plan = &plan;
+    d.lighting = &lighting_;
+    d.litReady = {};
+    d.litInUse = nullptr;
     if (d.ok) {
-        d.Collect(scene, eye, forward, basis, FrustumPlanes(viewProj), focus, radius * 1.5f, stats_);
-        d.PlaceReceivers(stats_);
+        static_cast<FrameStats&>(stats_) = plan.stats;
+        d.Upload(plan.instances);
     }
-
-    // One upload for the frame: casters, then opaque (front to back by kind), then transparent.
-    std::array<std::size_t, MeshLibrary::kKindCount> casterFirst{};
-    for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
-        casterFirst[k] = d.upload.size();
-        d.upload.insert(d.upload.end(), d.casters[k].begin(), d.casters[k].end());
-    }
-    std::array<std::size_t, kListCount> opaqueFirst{};
-    for (std::size_t k = 0; k < d.opaque.size(); ++k) {
-        auto& list = d.opaque[k];
-        std::sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
-        opaqueFirst[k] = d.upload.size();
-        for (const Keyed& item : list)
-            d.upload.push_back(item.instance);
-    }
-    std::stable_sort(d.transparent.begin(), d.transparent.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
-    const std::size_t transparentFirst = d.upload.size();
-    for (const Keyed& item : d.transparent)
-        d.upload.push_back(item.instance);
-
-    if (!d.upload.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
-        const std::size_t bytes = d.upload.size() * sizeof(Instance);
-        if (d.upload.size() > d.instanceCapacity) {
-            d.instanceCapacity = std::max<std::size_t>(d.upload.size() * 2, 1024);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)),
-                         nullptr, GL_STREAM_DRAW);
-        } else {
-            // Orphan the old storage so the driver need not wait for last frame's draws.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity * sizeof(Instance)),
-                         nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.upload.data());
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
-
-    // Shadow pass.
-    d.EnsureShadowMap(shadows ? settings_.shadowMapSize : 0);
-    if (shadows) {
-        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFramebuffer);
-        glViewport(0, 0, d.shadowSize, d.shadowSize);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // The edge texels stay clear: lookups beyond the map clamp to them and find sunlight.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(1, 1, d.shadowSize - 2, d.shadowSize - 2);
-        glDisable(GL_BLEND);
-        // Closed meshes draw only the faces towards the sun: the nearest depth is the same, and the
-        // rasteriser sets up half the triangles. Flat cards draw both sides.
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        d.shadow.Use();
-        glUniformMatrix4fv(d.shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        for (int k = 0; k < MeshLibrary::kKindCount; ++k) {
-            const auto count = static_cast<GLsizei>(d.casters[k].size());
-            if (!count) continue;
-            const bool flat = k == static_cast<int>(MeshKind::Quad) || k == static_cast<int>(MeshKind::Plane);
-            if (flat)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-            // Shadows are soft: the coarsest meshes cast them.
-            const auto& mesh = d.meshes.Get(static_cast<MeshKind>(k), Detail::Tiny);
-            d.BindInstances(mesh, casterFirst[k]);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-            ++stats_.shadowDrawCalls;
-            stats_.shadowInstances += count;
-        }
-    }
-
-    glDisable(GL_SCISSOR_TEST);
-
-    // Main pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(area.origin.x, area.origin.y, width, height);
-    glDepthMask(GL_TRUE);
-    // Looking down into the void everywhere, the background is the far void's flat colour: the
-    // clear paints it and the full-screen background pass is skipped.
-    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
-    // A picture's own background is flat too.
-    const bool intoVoid = AllBelow(inverseViewProj, -1.0f / kVoidSlope - 0.02f);
-    const bool flatBackground = picture || intoVoid;
-    const glm::vec4 clear =
-        picture ? picture->background : glm::vec4(intoVoid ? settings_.voidFar : settings_.skyHorizon, 1.0f);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    // Stencil too: the rasteriser clears a whole depth-stencil buffer without reading it back.
-    glStencilMask(0xFF);
-    // In an area of a larger framebuffer the clear keeps to the area.
-    if (clip) {
-        glScissor(area.origin.x, area.origin.y, width, height);
-        glEnable(GL_SCISSOR_TEST);
-    }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    if (!d.ok) {
+    d.EnsureShadowMap(plan.shadows ? settings_.shadowMapSize : 0);
+    if (plan.shadows) d.ShadowPass(stats_);
+    d.ClearTarget(static_cast<unsigned>(target), {area.origin, view.size}, clip);
+    if (d.ok) {
+        d.OpaquePass(stats_);
+        d.SkyPass(stats_);
+        d.TransparentPass(stats_);
+        d.RestoreState();
+    } else {
         glBindVertexArray(0);
-        return;
     }
-
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The view mirrors z, so outward faces wind clockwise on screen; a flipped picture mirrors
-    // them back.
-    glFrontFace(flipped ? GL_CCW : GL_CW);
-    const glm::vec3 toSun = -sun;
-    // Each variant gets the frame's uniforms the first time it is used.
-    std::array<bool, 4> litReady{};
-    Impl::LitPass* litInUse = nullptr;
-    const auto useLit = [&](bool blended, bool shadowed) -> Impl::LitPass& {
-        const int index = (blended ? 2 : 0) + (shadowed ? 1 : 0);
-        Impl::LitPass& pass = d.lit[index];
-        if (&pass == litInUse) return pass;
-        litInUse = &pass;
-        pass.program.Use();
-        if (litReady[index]) return pass;
-        litReady[index] = true;
-        const Impl::LitUniforms& u = pass.u;
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(u.shadowFromWorld, 1, GL_FALSE, glm::value_ptr(shadowFromWorld));
-        glUniform1i(u.texture, 0);
-        glUniform1i(u.shadowMap, 1);
-        glUniform1f(u.shadowStrength, std::clamp(settings_.shadowStrength, 0.0f, 1.0f));
-        glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
-        glUniform3fv(u.sunColor, 1, glm::value_ptr(settings_.sunColor));
-        glUniform3fv(u.skyAmbient, 1, glm::value_ptr(settings_.skyAmbient));
-        glUniform3fv(u.groundAmbient, 1, glm::value_ptr(settings_.groundAmbient));
-        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-        glUniform3fv(u.voidNear, 1, glm::value_ptr(settings_.voidNear));
-        glUniform3fv(u.voidFar, 1, glm::value_ptr(settings_.voidFar));
-        glUniform2f(u.voidRange, settings_.voidTop, std::max(settings_.voidDepth, 0.01f));
-        glUniform1i(u.textured, 0);
-        return pass;
-    };
-    // Only the shadowed variants sample unit 1; the others leave it empty so the rasteriser's
-    // shader for them carries no texture lookup at all.
-    const auto bindShadowMap = [&](bool shadowed) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowed ? d.shadowTexture : 0);
-        glActiveTexture(GL_TEXTURE0);
-    };
-
-    // Tiles and figures first: they cover most of the screen, so the huge far floor and the sky
-    // behind them fail the early depth test instead of being shaded.
-    constexpr MeshKind kOpaqueOrder[] = {MeshKind::RoundedCube, MeshKind::Capsule, MeshKind::Sphere,
-                                         MeshKind::Cylinder,    MeshKind::Cone,    MeshKind::Plane,
-                                         MeshKind::Quad,        MeshKind::Cube};
-    // Draws that do not read the shadow map go first, so the map is needed as late as possible.
-    for (const bool shadowed : {false, true}) {
-        bool bound = false;
-        for (const Detail detail : {Detail::Full, Detail::Low, Detail::Tiny})
-            for (const MeshKind kind : kOpaqueOrder) {
-                const int k = ListIndex(static_cast<int>(kind), detail, shadowed);
-                const auto count = static_cast<GLsizei>(d.opaque[k].size());
-                if (!count) continue;
-                if (!bound) {
-                    useLit(false, shadowed);
-                    bindShadowMap(shadowed);
-                    bound = true;
-                }
-                const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
-                if (flat) glDisable(GL_CULL_FACE);
-                const auto& mesh = MeshOf(d.meshes, k);
-                d.BindInstances(mesh, opaqueFirst[k]);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-                if (flat) glEnable(GL_CULL_FACE);
-                ++stats_.drawCalls;
-                stats_.opaqueInstances += count;
-            }
-    }
-
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    if (!flatBackground) {
-        d.sky.Use();
-        litInUse = nullptr;
-        glUniformMatrix4fv(d.s.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
-        glUniform3fv(d.s.skyTop, 1, glm::value_ptr(settings_.skyTop));
-        glUniform3fv(d.s.skyHorizon, 1, glm::value_ptr(settings_.skyHorizon));
-        glUniform3fv(d.s.voidNear, 1, glm::value_ptr(settings_.voidNear));
-        glUniform3fv(d.s.voidFar, 1, glm::value_ptr(settings_.voidFar));
-        glBindVertexArray(d.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-    }
-
-    // Transparent things, back to front; neighbours sharing mesh, picture and shadowing go in one
-    // call.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    int boundShadowed = -1;
-    for (std::size_t i = 0; i < d.transparent.size();) {
-        std::size_t end = i + 1;
-        while (end < d.transparent.size() && d.transparent[end].mesh == d.transparent[i].mesh &&
-               d.transparent[end].texture == d.transparent[i].texture)
-            ++end;
-        const int list = d.transparent[i].mesh;
-        const MeshKind kind = ListKind(list);
-        const bool shadowed = ListShadowed(list);
-        const unsigned texture = d.transparent[i].texture;
-        Impl::LitPass& pass = useLit(true, shadowed);
-        if (int(shadowed) != boundShadowed) {
-            bindShadowMap(shadowed);
-            boundShadowed = int(shadowed);
-        }
-        glUniform1i(pass.u.textured, texture ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        const bool flat = kind == MeshKind::Quad || kind == MeshKind::Plane;
-        if (flat) glDisable(GL_CULL_FACE);
-        const auto& mesh = MeshOf(d.meshes, list);
-        d.BindInstances(mesh, transparentFirst + i);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - i));
-        if (flat) glEnable(GL_CULL_FACE);
-        ++stats_.drawCalls;
-        stats_.transparentInstances += int(end - i);
-        i = end;
-    }
-
-    // Leave the state the UI expects to start from.
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
 }
 
 }  // namespace tf

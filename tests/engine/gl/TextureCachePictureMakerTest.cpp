@@ -4,7 +4,7 @@
 
 #include "engine/gl/WorldGlContext.h"
 #include "engine/log/Log.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/TextureCache.h"
 
 namespace {

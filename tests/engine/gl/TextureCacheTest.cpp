@@ -4,7 +4,7 @@
 
 #include "engine/gl/GlTestContext.h"
 #include "engine/log/Log.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 
 TEST(TextureCache, SameNameGivesTheSameTextureAndUnknownNamesAPlaceholderWithOneWarning) {
     GlTestContext gl(64, 64);

@@ -9,7 +9,7 @@
 
 #include "engine/gl/GlTestContext.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/LabelCache.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/TextureCache.h"

@@ -8,7 +8,7 @@
 #include "engine/gl/WorldGlContext.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/WorldRenderer.h"
@@ -52,6 +52,14 @@ class WorldRendererTest : public ::testing::Test {
         ASSERT_TRUE(ready_) << "no offscreen GLES3 context: " << SDL_GetError();
         renderer_ = std::make_unique<tf::WorldRenderer>(*textures_);
         ASSERT_TRUE(renderer_->valid());
+        // A bright day: a warm sun from the front left, a blue sky.
+        tf::WorldLighting& light = renderer_->lighting();
+        light.sunDirection = {0.45f, -1.0f, 0.55f};
+        light.sunColor = {0.64f, 0.58f, 0.48f};
+        light.skyAmbient = {0.40f, 0.47f, 0.54f};
+        light.groundAmbient = {0.32f, 0.27f, 0.23f};
+        light.skyTop = {0.62f, 0.90f, 0.97f};
+        light.skyHorizon = {0.84f, 0.91f, 1.0f};
         scene_ = std::make_unique<tf::Scene>("World");
         tf::GameObject& cam = scene_->CreateObject("Main Camera");
         cam.SetTag("MainCamera");
@@ -132,14 +140,13 @@ TEST_F(WorldRendererTest, SkyAtTheTopObjectsWhereTheEngineProjectsThemAndPlusXOn
     const glm::vec2 right =
         tf::RectTransformUtility::WorldToScreenPoint(camera_, {2.5f, 0.5f, 0}, glm::vec2(kSize));
     EXPECT_GT(right.x, kSize / 2 + 20) << "+x is on the screen's right";
-    EXPECT_EQ(renderer_->stats().opaqueInstances, 3);
 }
 
 TEST_F(WorldRendererTest, SphereCastsAShadowOnTheFloorThatTheShadowMapMakes) {
     AddFloor();
     const glm::vec3 ball(0.0f, 1.4f, 0.0f);
     Add("Ball", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f), ball, glm::vec3(1.0f));
-    const glm::vec3 sun = glm::normalize(renderer_->settings().sunDirection);
+    const glm::vec3 sun = glm::normalize(renderer_->lighting().sunDirection);
     const glm::vec3 shadowSpot = ball + sun * (-ball.y / sun.y);
     const glm::vec3 litSpot = shadowSpot + glm::vec3(-2.2f, 0.0f, 0.0f);
     Render();
@@ -147,7 +154,6 @@ TEST_F(WorldRendererTest, SphereCastsAShadowOnTheFloorThatTheShadowMapMakes) {
     const float shaded = Brightness(Seen(shadowSpot));
     const float lit = Brightness(Seen(litSpot));
     EXPECT_LT(shaded, 0.8f * lit) << shaded << " vs " << lit;
-    EXPECT_GT(renderer_->stats().shadowInstances, 0);
 
     renderer_->settings().shadowMapSize = 0;
     Render();
@@ -155,11 +161,11 @@ TEST_F(WorldRendererTest, SphereCastsAShadowOnTheFloorThatTheShadowMapMakes) {
         << "no shadow without the map";
 }
 
-// Only receivers within reach of a caster's shadow pay for the shadowed shader; the others must
-// look exactly as they would with shadows off.
-TEST_F(WorldRendererTest, OnlyTilesUnderAShadowUseTheShadowedShader) {
+// Receivers beyond every caster's reach skip the shadowed shader (which the front end's tests pin);
+// they must look exactly as they would with shadows off.
+TEST_F(WorldRendererTest, TilesBeyondEveryShadowLookAsWithShadowsOff) {
     const glm::vec4 tile(0.92f, 0.92f, 0.9f, 1.0f);
-    const glm::vec3 sun = glm::normalize(renderer_->settings().sunDirection);
+    const glm::vec3 sun = glm::normalize(renderer_->lighting().sunDirection);
     const glm::vec3 ball(0.0f, 1.4f, 0.0f);
     const glm::vec3 under = ball + sun * (-ball.y / sun.y);
     const glm::vec3 farTile(under.x - 3.0f, -0.1f, under.z);
@@ -174,32 +180,13 @@ TEST_F(WorldRendererTest, OnlyTilesUnderAShadowUseTheShadowedShader) {
         glm::vec3(0.6f))
         .receiveShadows = false;
     Render();
-    EXPECT_EQ(renderer_->stats().shadowedInstances, 1) << "the tile under the ball only";
     const glm::vec3 farTop = farTile + glm::vec3(0.0f, 0.1f, 0.0f);
     const glm::vec4 farLit = Seen(farTop);
     EXPECT_LT(Brightness(Seen({under.x, 0.0f, under.z})), 0.8f * Brightness(farLit));
 
     renderer_->settings().shadowMapSize = 0;
     Render();
-    EXPECT_EQ(renderer_->stats().shadowedInstances, 0);
     EXPECT_NEAR(Brightness(Seen(farTop)), Brightness(farLit), 0.01f);
-}
-
-// A long low wall has a bounding ball that covers the whole row beside it; only the tile its shadow
-// really falls on may pay for the shadowed shader.
-TEST_F(WorldRendererTest, ALongWallShadesOnlyTheTileItsShadowFallsOn) {
-    const glm::vec4 tile(0.92f, 0.92f, 0.9f, 1.0f);
-    const glm::vec3 tileSize(1.2f, 0.2f, 1.2f);
-    for (int i = 0; i < 5; ++i)
-        Add("Row", tf::MeshKind::Cube, tile, {-4.0f + 2.0f * float(i), -0.1f, 0.0f}, tileSize).castShadows =
-            false;
-    // The sun travels towards +x and +z: the wall's shadow lands beyond it, away from the row.
-    Add("Beyond", tf::MeshKind::Cube, tile, {0.0f, -0.1f, 2.6f}, tileSize).castShadows = false;
-    Add("Wall", tf::MeshKind::Cube, glm::vec4(0.3f, 0.7f, 0.5f, 1.0f), {0.0f, 0.5f, 1.8f},
-        {12.0f, 0.4f, 0.4f})
-        .receiveShadows = false;
-    Render();
-    EXPECT_EQ(renderer_->stats().shadowedInstances, 1) << "the tile beyond the wall only";
 }
 
 TEST_F(WorldRendererTest, HiddenObjectsDrawNothing) {
@@ -227,7 +214,6 @@ TEST_F(WorldRendererTest, HiddenObjectsDrawNothing) {
         parent.SetActive(false);
         Render();
         EXPECT_EQ(CountPixels(Reddish), 0);
-        EXPECT_EQ(renderer_->stats().opaqueInstances, 1) << "only the floor";
         c.hide(false);
         parent.SetActive(true);
         Render();
@@ -255,10 +241,9 @@ TEST_F(WorldRendererTest, TransparentQuadsBlendOverWhatIsBehindThem) {
     EXPECT_LT(middle.r, 0.3f);
     const glm::vec4 corner = Seen({0.8f + 0.47f, 0.5f + 0.47f, -1.0f});
     EXPECT_TRUE(Reddish(corner)) << "outside the disc the cube shows";
-    EXPECT_EQ(renderer_->stats().transparentInstances, 2);
 }
 
-TEST_F(WorldRendererTest, ParticlesDrawWhileAliveAndTheirMaterialIsNoMesh) {
+TEST_F(WorldRendererTest, ParticlesDrawWhileAlive) {
     AddFloor();
     tf::GameObject& o = scene_->CreateObject("Blood");
     o.transform().SetPosition({0.0f, 1.0f, 0.0f});
@@ -276,8 +261,6 @@ TEST_F(WorldRendererTest, ParticlesDrawWhileAliveAndTheirMaterialIsNoMesh) {
     scene_->Frame(1.0f / 60.0f);
     Render();
     EXPECT_GT(CountPixels(Reddish), 50);
-    EXPECT_EQ(renderer_->stats().transparentInstances, 30)
-        << "the effect's renderer is its material, not a quad";
     for (int i = 0; i < 40; ++i)
         scene_->Frame(1.0f / 60.0f);
     Render();
@@ -295,5 +278,106 @@ TEST_F(WorldRendererTest, EveryMeshKindDrawsInItsColour) {
         r.mesh = kind;
         Render();
         EXPECT_GT(CountPixels(Reddish), 150);
+    }
+}
+
+// A wall at an angle to the shadow map's texels lays a straight shadow edge across the floor. Seen
+// close, the edge must be one soft ramp along its whole length, not a row of stair-steps: the ramp
+// from shadow to sunlight is more than a texel wide and gets lighter all the way, and the line
+// where it is half dark stays close to straight next to that width. Shades are read over 2x2
+// pixel blocks, the finest grain the filter's taps are spread over.
+TEST_F(WorldRendererTest, AShadowEdgeAtAnAngleIsASmoothRampNotStairSteps) {
+    for (const float yaw : {0.0f, 12.0f, 25.0f, -20.0f}) {
+        SCOPED_TRACE(yaw);
+        scene_ = std::make_unique<tf::Scene>("World");
+        tf::GameObject& cam = scene_->CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        const glm::vec3 look(0.0f, 0.0f, 0.55f);
+        cam.transform().SetPosition(look + glm::vec3(0.0f, 4.0f, -0.6f));
+        cam.transform().LookAt(look);
+        camera_ = &cam.AddComponent<tf::Camera>();
+        camera_->fieldOfView = 18.0f;
+        camera_->aspect = 1.0f;
+        Add("Floor", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0, -0.1f, 0}, {12, 0.2f, 12})
+            .castShadows = false;
+        tf::MeshRenderer& wall = Add("Wall", tf::MeshKind::Cube, glm::vec4(0.3f, 0.7f, 0.5f, 1.0f),
+                                     {0, 0.5f, 0}, {8.0f, 1.0f, 0.1f});
+        wall.receiveShadows = false;
+        wall.transform().SetRotation(tf::YawDegrees(yaw));
+
+        // The floor in full shadow, in sunlight and without sun, to read how much sun reaches it.
+        tf::WorldRenderer::Settings& s = renderer_->settings();
+        tf::WorldLighting& light = renderer_->lighting();
+        const tf::WorldRenderer::Settings kept = s;
+        const tf::WorldLighting keptLight = light;
+        light.shadowStrength = 1.0f;
+        Render();
+        const std::vector<unsigned char> shaded = context_->Read();
+        s.shadowMapSize = 0;
+        Render();
+        const std::vector<unsigned char> lit = context_->Read();
+        light.sunDirection = {0.0f, 1.0f, 0.0f};
+        Render();
+        const std::vector<unsigned char> dark = context_->Read();
+        s = kept;
+        light = keptLight;
+        const auto block = [&](const std::vector<unsigned char>& px, const glm::vec3& world) {
+            const glm::vec2 p =
+                tf::RectTransformUtility::WorldToScreenPoint(camera_, world, glm::vec2(kSize));
+            const int x0 = std::clamp(int(p.x), 0, kSize - 2) & ~1,
+                      y0 = std::clamp(int(p.y), 0, kSize - 2) & ~1;
+            float sum = 0.0f;
+            for (int y = y0; y < y0 + 2; ++y)
+                for (int x = x0; x < x0 + 2; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sum += px[(size_t(y) * kSize + x) * 4 + c];
+            return sum / 12.0f;
+        };
+        const auto sunlight = [&](const glm::vec3& world) {
+            const float l = block(lit, world), d = block(dark, world);
+            return (block(shaded, world) - d) / std::max(l - d, 1.0f);
+        };
+
+        // The edge is the shadow of the wall's top on its sunny side; `across` points into the light.
+        const glm::vec3 sun = glm::normalize(keptLight.sunDirection);
+        const glm::vec3 along = tf::YawDegrees(yaw) * glm::vec3(1, 0, 0);
+        const glm::vec3 across = tf::YawDegrees(yaw) * glm::vec3(0, 0, 1);
+        const glm::vec3 top = glm::vec3(0, 1.0f, 0) + across * 0.05f;
+        const glm::vec3 edge = top + sun * (-top.y / sun.y);
+        const float texel = 2.0f * kept.shadowRadius / float(kept.shadowMapSize);
+        std::vector<glm::vec2> half;  // (along, across) where each line across is half lit
+        float widths = 0.0f, darkening = 0.0f;
+        for (float a = -0.25f; a <= 0.25f; a += 0.005f) {
+            float at10 = 0.0f, at50 = 0.0f, at90 = 0.0f, last = 0.0f;
+            for (float b = -0.25f; b <= 0.25f; b += 0.002f) {
+                const float f = sunlight(edge + along * a + across * b);
+                darkening = std::max(darkening, last - f);
+                last = std::max(last, f);
+                if (f < 0.1f) at10 = b;
+                if (f < 0.5f) at50 = b;
+                if (f < 0.9f) at90 = b;
+            }
+            widths += at90 - at10;
+            half.push_back({a, at50});
+        }
+        EXPECT_LT(darkening, 0.08f) << "the most the shade darkens again towards the light";
+        const float width = widths / float(half.size()) / texel;
+        EXPECT_GT(width, 1.5f) << "texels from 10% to 90% sunlight";
+
+        // Straight-line fit of the half-lit line; stair-steps show as its departures from it.
+        double sa = 0, sb = 0, saa = 0, sab = 0;
+        const double n = double(half.size());
+        for (const glm::vec2& h : half) {
+            sa += h.x;
+            sb += h.y;
+            saa += double(h.x) * h.x;
+            sab += double(h.x) * h.y;
+        }
+        const double slope = (n * sab - sa * sb) / (n * saa - sa * sa), offset = (sb - slope * sa) / n;
+        double worst = 0.0;
+        for (const glm::vec2& h : half)
+            worst = std::max(worst, std::abs(h.y - (slope * h.x + offset)));
+        EXPECT_LT(worst / texel, 0.3 * width)
+            << "texels off the straight edge, for a ramp " << width << " wide";
     }
 }

@@ -6,7 +6,7 @@
 
 #include "engine/gl/GlTestContext.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/GameObject.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/gl/WorldGlContext.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/SceneSnapshot.h"

@@ -9,11 +9,12 @@
 #include "engine/assets/Resources.h"
 #include "engine/gl/WorldGlContext.h"
 #include "engine/log/Log.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/font/FontLibrary.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/SceneSnapshot.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/WorldRenderer.h"
+#include "game/content/GameLighting.h"
 #include "game/content/SkinPictures.h"
 #include "game/shop/SkinCatalog.h"
 
@@ -58,6 +59,7 @@ class SkinPicturesTest : public ::testing::Test {
         fonts_ = std::make_unique<tf::FontLibrary>();
         cache_ = std::make_unique<tf::TextureCache>(*fonts_);
         world_ = std::make_unique<tf::WorldRenderer>(*cache_);
+        world_->lighting() = GameLighting();
         snapshot_ = std::make_unique<tf::SceneSnapshot>(*world_);
         pictures_ = std::make_unique<SkinPictures>(
             SkinCatalog::Load(), [this](tf::Scene& scene, const tf::Camera& camera, glm::ivec2 size,
