@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/log/Log.h"
+#include "engine/scene/Camera.h"
 
 namespace tf {
 namespace {
@@ -72,6 +73,7 @@ GameObject* Scene::FindObject(const std::string& name) const {
 
 void Scene::OnComponentAttached(Component& c) {
     components_.push_back(&c);
+    if (auto* camera = dynamic_cast<Camera*>(&c)) cameras_.push_back(camera);
     if (buildDepth_ > 0) {
         builtComponents_.push_back(&c);
         return;
@@ -185,6 +187,7 @@ void Scene::DestroyNow(GameObject& o) {
         routines_.StopAll(&c);
         c.destroyed_ = true;
         c.EndLife();
+        if (auto* camera = dynamic_cast<Camera*>(&c)) std::erase(cameras_, camera);
     }
     componentsDirty_ = true;
     for (size_t i = 0; i < systems_.size(); ++i)

@@ -14,6 +14,8 @@
 
 namespace tf {
 
+class Camera;
+
 /// Owns a tree of objects and steps them through frames in the engine's fixed order:
 /// input → physics steps (FixedUpdate, simulation, contacts) → Update → routines → tweens →
 /// LateUpdate → deferred destroys. The most recently created scene is the active one.
@@ -100,6 +102,10 @@ class Scene {
     /// Number of live objects, for tests and benchmarks.
     int ObjectCount() const { return static_cast<int>(objects_.size()); }
 
+    /// Every camera of the scene not destroyed, in creation order: the main camera is looked for
+    /// every frame, and a scan of the whole tree to find it costs more than the frame's physics.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -130,6 +136,7 @@ class Scene {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; update order
+    std::vector<Camera*> cameras_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
