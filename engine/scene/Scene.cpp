@@ -196,6 +196,7 @@ void Scene::DestroyNow(GameObject& o) {
     auto& siblings = o.transform_.parent_ ? o.transform_.parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
     o.transform_.parent_ = nullptr;
+    o.transform_.Moved();
     o.EndLife();
     auto it = objects_.find(&o);
     if (it != objects_.end()) {
