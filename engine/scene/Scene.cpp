@@ -135,7 +135,7 @@ void Scene::Frame(float unscaledSeconds) {
     for (int s = 0; s < steps; ++s) {
         ForEachRunnable([&](Component& c) {
             EnsureStarted(c);
-            if (c.enabledNotified_) Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); });
+            if (c.enabledNotified_ && c.runsFixedUpdate_) Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); });
         });
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->OnFixedStep(clock_.fixedDeltaTime());
@@ -143,13 +143,13 @@ void Scene::Frame(float unscaledSeconds) {
 
     ForEachRunnable([&](Component& c) {
         EnsureStarted(c);
-        if (c.enabledNotified_) Guarded("Update", c, [&] { c.Update(); });
+        if (c.enabledNotified_ && c.runsUpdate_) Guarded("Update", c, [&] { c.Update(); });
     });
     routines_.Tick();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnAnimate(clock_.deltaTime(), clock_.unscaledDeltaTime());
     ForEachRunnable([&](Component& c) {
-        if (c.started_) Guarded("LateUpdate", c, [&] { c.LateUpdate(); });
+        if (c.started_ && c.runsLateUpdate_) Guarded("LateUpdate", c, [&] { c.LateUpdate(); });
     });
     FlushDestroys();
 }
