@@ -127,8 +127,10 @@ class Scene {
     void EnsureStarted(Component& c);
     void DestroyNow(GameObject& o);
     void FlushDestroys();
-    template <class Fn>
-    void ForEachRunnable(Fn&& fn);
+    /// Runs `fn` on each live, active and enabled component of `list` (one hook's list), then
+    /// drops from the list those `has` says lack the hook.
+    template <class Fn, class Has>
+    void ForEachRunnable(std::vector<Component*>& list, Fn&& fn, Has&& has);
 
     std::string name_;
     Clock clock_;
@@ -136,6 +138,10 @@ class Scene {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; update order
+    // The components each hook is called on, in creation order: all but those found without it.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Camera*> cameras_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
