@@ -9,6 +9,8 @@
 #include "SimRunner.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/WriteFile.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -48,6 +50,12 @@ int main(int argc, char** argv) {
         options->dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options->dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options->seed);
+    // Nobody hears the runner: its voices keep their clocks, so sounds still end in engine time,
+    // but add nothing, which spares mixing every sample of every frame.
+    tf::AudioSystem::SetDeviceFactory([](tf::AudioMixer& mixer) -> std::unique_ptr<tf::AudioDevice> {
+        mixer.SetMasterVolume(0.0f);
+        return std::make_unique<tf::NullAudioDevice>(mixer);
+    });
 
     auto network = std::make_unique<SimulatedAdNetwork>();
     network->failRewarded = options->failAds;

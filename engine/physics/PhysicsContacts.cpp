@@ -71,7 +71,12 @@ void PhysicsWorld::Impl::FindContacts(std::vector<FreshPair>& fresh) {
             // The velocities the bodies had as the step began, before the solver answered the contact.
             auto pointVelocity = [](const Proxy& p, const btVector3& at) {
                 if (!p.body) return glm::vec3(0.0f);
-                const BodyRecord& b = *p.body;
+                BodyRecord& b = *p.body;
+                if (b.stepVelocityFromMove) {
+                    btTransformUtil::calculateVelocity(b.stepMoveFrom, b.stepMoveTo, b.stepSeconds,
+                                                       b.stepLinearVelocity, b.stepAngularVelocity);
+                    b.stepVelocityFromMove = false;
+                }
                 const btVector3 r = at - b.body->getCenterOfMassPosition();
                 return ToGlm(b.stepLinearVelocity + b.stepAngularVelocity.cross(r));
             };

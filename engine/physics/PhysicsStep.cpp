@@ -84,13 +84,15 @@ void PhysicsWorld::Impl::Snapshot(float dt) {
         BodyRecord& b = *record;
         btRigidBody& body = *b.body;
         b.wasActive = body.isActive();
+        b.stepVelocityFromMove = false;
         if (!b.kinematic) {
             b.stepLinearVelocity = body.getLinearVelocity();
             b.stepAngularVelocity = body.getAngularVelocity();
         } else if (b.wasActive) {
-            btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(),
-                                               body.getWorldTransform(), dt, b.stepLinearVelocity,
-                                               b.stepAngularVelocity);
+            b.stepVelocityFromMove = true;
+            b.stepMoveFrom = body.getInterpolationWorldTransform();
+            b.stepMoveTo = body.getWorldTransform();
+            b.stepSeconds = dt;
         } else {
             b.stepLinearVelocity.setZero();
             b.stepAngularVelocity.setZero();

@@ -81,6 +81,12 @@ struct BodyRecord {
     glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     btVector3 stepLinearVelocity{0.0f, 0.0f, 0.0f};  // at the start of the last step
     btVector3 stepAngularVelocity{0.0f, 0.0f, 0.0f};
+    // A moving kinematic body's step velocity comes from the move itself, worked out only when a
+    // contact report asks for it: most steps no tile begins a touch, and every rising tile moves.
+    bool stepVelocityFromMove = false;
+    btTransform stepMoveFrom = btTransform::getIdentity();
+    btTransform stepMoveTo = btTransform::getIdentity();
+    float stepSeconds = 0.0f;
     bool wasActive = false;
 };
 

@@ -58,9 +58,11 @@ class Component : public Object {
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A component without its own Update, FixedUpdate or LateUpdate reaches these once; the
+    // scene then stops calling them, which spares a call for every tile and limb every frame.
+    virtual void Update() { runsUpdate_ = false; }
+    virtual void FixedUpdate() { runsFixedUpdate_ = false; }
+    virtual void LateUpdate() { runsLateUpdate_ = false; }
     virtual void OnDestroy() {}
 
   private:
@@ -72,6 +74,9 @@ class Component : public Object {
     bool enabledNotified_ = false;  // OnEnable was called and OnDisable not since
     bool started_ = false;
     bool destroyed_ = false;
+    bool runsUpdate_ = true;
+    bool runsFixedUpdate_ = true;
+    bool runsLateUpdate_ = true;
 };
 
 }  // namespace tf

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/log/Log.h"
+#include "engine/scene/Camera.h"
 
 namespace tf {
 namespace {
@@ -72,6 +73,10 @@ GameObject* Scene::FindObject(const std::string& name) const {
 
 void Scene::OnComponentAttached(Component& c) {
     components_.push_back(&c);
+    fixedUpdaters_.push_back(&c);
+    updaters_.push_back(&c);
+    lateUpdaters_.push_back(&c);
+    if (auto* camera = dynamic_cast<Camera*>(&c)) cameras_.push_back(camera);
     if (buildDepth_ > 0) {
         builtComponents_.push_back(&c);
         return;
@@ -114,15 +119,19 @@ void Scene::EnsureStarted(Component& c) {
     Guarded("Start", c, [&] { c.Start(); });
 }
 
-template <class Fn>
-void Scene::ForEachRunnable(Fn&& fn) {
+template <class Fn, class Has>
+void Scene::ForEachRunnable(std::vector<Component*>& list, Fn&& fn, Has&& has) {
     // Components added during this pass wait for the next one.
-    const size_t count = components_.size();
+    const size_t count = list.size();
+    bool lacking = false;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c->destroyed_ || !c->enabledNotified_) continue;
         fn(*c);
+        lacking = lacking || !has(*c);
     }
+    // A component found without the hook is never called for it again: skipping it is the same.
+    if (lacking) std::erase_if(list, [&](Component* c) { return !has(*c); });
 }
 
 void Scene::Frame(float unscaledSeconds) {
@@ -131,24 +140,34 @@ void Scene::Frame(float unscaledSeconds) {
         systems_[i]->OnInput();
 
     for (int s = 0; s < steps; ++s) {
-        ForEachRunnable([&](Component& c) {
-            EnsureStarted(c);
-            if (c.enabledNotified_) Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); });
-        });
+        ForEachRunnable(
+            fixedUpdaters_,
+            [&](Component& c) {
+                EnsureStarted(c);
+                if (c.enabledNotified_ && c.runsFixedUpdate_)
+                    Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); });
+            },
+            [](const Component& c) { return c.runsFixedUpdate_; });
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->OnFixedStep(clock_.fixedDeltaTime());
     }
 
-    ForEachRunnable([&](Component& c) {
-        EnsureStarted(c);
-        if (c.enabledNotified_) Guarded("Update", c, [&] { c.Update(); });
-    });
+    ForEachRunnable(
+        updaters_,
+        [&](Component& c) {
+            EnsureStarted(c);
+            if (c.enabledNotified_ && c.runsUpdate_) Guarded("Update", c, [&] { c.Update(); });
+        },
+        [](const Component& c) { return c.runsUpdate_; });
     routines_.Tick();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnAnimate(clock_.deltaTime(), clock_.unscaledDeltaTime());
-    ForEachRunnable([&](Component& c) {
-        if (c.started_) Guarded("LateUpdate", c, [&] { c.LateUpdate(); });
-    });
+    ForEachRunnable(
+        lateUpdaters_,
+        [&](Component& c) {
+            if (c.started_ && c.runsLateUpdate_) Guarded("LateUpdate", c, [&] { c.LateUpdate(); });
+        },
+        [](const Component& c) { return c.runsLateUpdate_; });
     FlushDestroys();
 }
 
@@ -185,6 +204,7 @@ void Scene::DestroyNow(GameObject& o) {
         routines_.StopAll(&c);
         c.destroyed_ = true;
         c.EndLife();
+        if (auto* camera = dynamic_cast<Camera*>(&c)) std::erase(cameras_, camera);
     }
     componentsDirty_ = true;
     for (size_t i = 0; i < systems_.size(); ++i)
@@ -193,6 +213,7 @@ void Scene::DestroyNow(GameObject& o) {
     auto& siblings = o.transform_.parent_ ? o.transform_.parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
     o.transform_.parent_ = nullptr;
+    o.transform_.Moved();
     o.EndLife();
     auto it = objects_.find(&o);
     if (it != objects_.end()) {
@@ -219,9 +240,8 @@ void Scene::FlushDestroys() {
             if (objects_.count(o)) DestroyNow(*o);
     }
     if (componentsDirty_) {
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return c->destroyed_; }),
-                          components_.end());
+        for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+            std::erase_if(*list, [](Component* c) { return c->destroyed_; });
         componentsDirty_ = false;
     }
     graveyard_.clear();

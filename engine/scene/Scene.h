@@ -14,6 +14,8 @@
 
 namespace tf {
 
+class Camera;
+
 /// Owns a tree of objects and steps them through frames in the engine's fixed order:
 /// input → physics steps (FixedUpdate, simulation, contacts) → Update → routines → tweens →
 /// LateUpdate → deferred destroys. The most recently created scene is the active one.
@@ -100,6 +102,10 @@ class Scene {
     /// Number of live objects, for tests and benchmarks.
     int ObjectCount() const { return static_cast<int>(objects_.size()); }
 
+    /// Every camera of the scene not destroyed, in creation order: the main camera is looked for
+    /// every frame, and a scan of the whole tree to find it costs more than the frame's physics.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -121,8 +127,10 @@ class Scene {
     void EnsureStarted(Component& c);
     void DestroyNow(GameObject& o);
     void FlushDestroys();
-    template <class Fn>
-    void ForEachRunnable(Fn&& fn);
+    /// Runs `fn` on each live, active and enabled component of `list` (one hook's list), then
+    /// drops from the list those `has` says lack the hook.
+    template <class Fn, class Has>
+    void ForEachRunnable(std::vector<Component*>& list, Fn&& fn, Has&& has);
 
     std::string name_;
     Clock clock_;
@@ -130,6 +138,11 @@ class Scene {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; update order
+    // The components each hook is called on, in creation order: all but those found without it.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Camera*> cameras_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -15,12 +15,24 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = EulerDegrees(degrees);
+    Moved();
+}
+
+void Transform::Moved() {
+    if (!worldMatrixKept_ && !worldRotationKept_) return;
+    worldMatrixKept_ = false;
+    worldRotationKept_ = false;
+    for (Transform* child : children_)
+        child->Moved();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldMatrixKept_) return worldMatrix_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldMatrixKept_ = true;
+    return worldMatrix_;
 }
 
 glm::vec3 Transform::position() const {
@@ -29,14 +41,19 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Moved();
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (worldRotationKept_) return worldRotation_;
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    worldRotationKept_ = true;
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Moved();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -95,12 +112,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = parent;
     (parent_ ? parent_->children_ : scene.roots_).push_back(this);
+    Moved();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(r);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = glm::vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                                 ps.z != 0 ? s.z / ps.z : s.z);
+        Moved();
     }
     scene.SyncActivation(gameObject_);
 }

@@ -10,7 +10,8 @@ namespace tf {
 class GameObject;
 
 /// Position, rotation (a quaternion) and scale of an object, local to its parent.
-/// World values are derived from the parents on every read.
+/// World values are derived from the parents and kept until a change above or here: a ragdoll's
+/// limbs are read many times a frame, and each read would walk the whole chain again.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : gameObject_(owner) {}
@@ -21,13 +22,22 @@ class Transform {
 
     /// Local position, world units.
     const glm::vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Moved();
+    }
     /// Local rotation.
     const glm::quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
     /// Local scale, 1 = unscaled.
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Moved();
+    }
     /// Local rotation as Euler angles in degrees (x, y, z applied as in the local frame).
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -81,12 +91,21 @@ class Transform {
 
   private:
     friend class Scene;
+    /// Forgets the world values kept here and below, after a local value or the parent changed.
+    void Moved();
+
     GameObject& gameObject_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Kept world values. A child keeps one only while its parent keeps the same one, so a change
+    // stops at the first transform that already keeps nothing.
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldMatrixKept_ = false;
+    mutable bool worldRotationKept_ = false;
 };
 
 /// Rotation of `degrees` about the world up axis.

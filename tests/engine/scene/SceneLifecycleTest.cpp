@@ -146,3 +146,37 @@ TEST_F(SceneLifecycle, LookupsFollowSceneOrderAndActivity) {
     EXPECT_TRUE(b.GetComponentsInChildren<Recorder>().empty());
     EXPECT_EQ(b.GetComponentsInChildren<Recorder>(true).size(), 1u);
 }
+
+namespace {
+// The scene stops calling hooks a component does not have; the ones it has go on every frame.
+class OnlyLate : public Component {
+  public:
+    int late = 0;
+
+  protected:
+    void LateUpdate() override { ++late; }
+};
+class LateAndUpdate : public OnlyLate {
+  public:
+    int updates = 0;
+
+  protected:
+    void Update() override { ++updates; }
+};
+}  // namespace
+
+TEST_F(SceneLifecycle, HooksAComponentHasRunEveryFrameWhileTheOthersAreLeftOut) {
+    OnlyLate& late = scene.CreateObject("late").AddComponent<OnlyLate>();
+    LateAndUpdate& both = scene.CreateObject("both").AddComponent<LateAndUpdate>();
+    Recorder& all = scene.CreateObject("all").AddComponent<Recorder>("all");
+    for (int i = 0; i < 3; ++i)
+        scene.Frame(0.02f);
+    EXPECT_EQ(late.late, 3);
+    EXPECT_EQ(both.late, 3);
+    EXPECT_EQ(both.updates, 3);
+    all.SetEnabled(false);
+    all.SetEnabled(true);
+    journal.clear();
+    scene.Frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"all.FixedUpdate", "all.Update", "all.LateUpdate"}));
+}

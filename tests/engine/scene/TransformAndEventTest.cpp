@@ -32,6 +32,88 @@ TEST(Transform, WorldValuesFollowTheParents) {
     EXPECT_EQ(scene.roots().size(), 2u);
 }
 
+// World values are kept between reads; every kind of change must reach the transforms below it.
+// Each case reads the whole chain, changes one thing, and compares with a chain built afresh.
+TEST(Transform, KeptWorldValuesFollowEveryChange) {
+    struct Chain {
+        GameObject* root;
+        GameObject* middle;
+        GameObject* leaf;
+    };
+    const auto build = [](Scene& scene) {
+        Chain c{&scene.CreateObject("root"), nullptr, nullptr};
+        c.middle = &scene.CreateObject("middle", &c.root->transform());
+        c.leaf = &scene.CreateObject("leaf", &c.middle->transform());
+        c.root->transform().SetLocalPosition({1, 2, 3});
+        c.root->transform().SetLocalRotation(YawDegrees(30));
+        c.middle->transform().SetLocalPosition({0, 1, 0});
+        c.middle->transform().SetLocalScale({2, 1, 1});
+        c.leaf->transform().SetLocalPosition({0, 0, 1});
+        c.leaf->transform().SetLocalRotation(EulerDegrees({10, 0, 0}));
+        return c;
+    };
+    const auto readAll = [](const Chain& c) {
+        for (const GameObject* o : {c.leaf, c.middle, c.root}) {
+            (void)o->transform().localToWorldMatrix();
+            (void)o->transform().rotation();
+        }
+    };
+    struct Case {
+        const char* change;
+        void (*apply)(Chain&, Scene&);
+    };
+    const Case cases[] = {
+        {"root moved",
+         [](Chain& c, Scene&) {
+             c.root->transform().SetLocalPosition({4, 0, 0});
+         }},
+        {"root turned", [](Chain& c, Scene&) { c.root->transform().SetLocalRotation(YawDegrees(-50)); }},
+        {"root scaled",
+         [](Chain& c, Scene&) {
+             c.root->transform().SetLocalScale({1, 3, 1});
+         }},
+        {"root placed in the world",
+         [](Chain& c, Scene&) {
+             c.root->transform().SetPosition({0, 7, 0});
+         }},
+        {"root turned in the world",
+         [](Chain& c, Scene&) { c.root->transform().SetRotation(YawDegrees(5)); }},
+        {"root turned by angles",
+         [](Chain& c, Scene&) {
+             c.root->transform().SetLocalEulerAngles({0, 0, 20});
+         }},
+        {"middle moved, then root",
+         [](Chain& c, Scene&) {
+             c.middle->transform().SetLocalPosition({0, 2, 0});
+             (void)c.root->transform().position();
+             c.root->transform().SetLocalPosition({-1, 0, 0});
+         }},
+        {"middle given a new parent",
+         [](Chain& c, Scene& scene) {
+             c.middle->transform().SetParent(&scene.CreateObject("other").transform(), false);
+         }},
+        {"middle made a root, keeping its place",
+         [](Chain& c, Scene&) {
+             c.middle->transform().SetParent(nullptr, true);
+             c.root->transform().SetLocalPosition({9, 9, 9});
+         }},
+    };
+    for (const Case& k : cases) {
+        Scene scene;
+        Chain kept = build(scene);
+        readAll(kept);
+        k.apply(kept, scene);
+        readAll(kept);
+        Chain fresh = build(scene);
+        k.apply(fresh, scene);
+        for (auto [a, b] : {std::pair{kept.leaf, fresh.leaf}, std::pair{kept.middle, fresh.middle}}) {
+            EXPECT_EQ(a->transform().localToWorldMatrix(), b->transform().localToWorldMatrix()) << k.change;
+            EXPECT_EQ(a->transform().rotation(), b->transform().rotation()) << k.change;
+            EXPECT_EQ(a->transform().position(), b->transform().position()) << k.change;
+        }
+    }
+}
+
 TEST(Transform, LookRotationAndRotateTowards) {
     const glm::quat back = LookRotation({0, 0, -1});
     EXPECT_TRUE(Near(back * glm::vec3(0, 0, 1), {0, 0, -1}));
