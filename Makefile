@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 HOST ?= 127.0.0.1
 PORT ?= 8080
 
-.PHONY: deps configure build test test-sanitize play bench format clean web serve web-test-driver bench-web
+.PHONY: deps configure build test test-sanitize play bench bench-programs format clean web serve web-test-driver bench-web
 
 deps:
 	./scripts/install-deps
@@ -51,11 +51,19 @@ web: deps
 serve: web
 	node app/web/serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
 
+# The performance table: every figure of the game's speed and memory, on two cores (CORES, 0,1 by
+# default), RUNS runs of each; BEFORE=DIR measures a second build in turn with this one, for a change's
+# ratio.
+CORES ?= 0,1
+RUNS ?= 3
 bench: build
+	./scripts/bench-table --build $(BUILD) --cores $(CORES) --runs $(RUNS) $(if $(BEFORE),--before $(BEFORE))
+
+# Every Google Benchmark program of bench/, each on its own.
+bench-programs: build
 	for b in $(BUILD)/bench_*; do $$b; done
 
-# The web build's figures beside the desktop program's, on two cores (CORES=0,1 to choose them).
-CORES ?= 0,1
+# The web build's figures beside the desktop program's, on the same two cores.
 bench-web: build web web-test-driver
 	SITE=$(CURDIR)/$(WEB_BUILD)/site GAME=$(CURDIR)/$(BUILD)/tilefall taskset -c $(CORES) node tests/web/measure.mjs
 
