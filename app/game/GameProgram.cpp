@@ -175,7 +175,7 @@ void GameProgram::Impl::MakeSkinPictures() {
                           " ms");
             return made;
         });
-    warmPictures = pictures.ButtonPictureNames();
+    warmPictures = pictures.ButtonPictureNames(Utils::CheckUnlockSkin);
 }
 
 void GameProgram::Impl::BuildScenes() {

@@ -64,13 +64,13 @@ bool SkinPictures::Make(const std::string& name, int& width, int& height,
     return true;
 }
 
-std::vector<std::string> SkinPictures::ButtonPictureNames() const {
+std::vector<std::string> SkinPictures::ButtonPictureNames(
+    const std::function<bool(const std::string&)>& owned) const {
     std::vector<std::string> names;
     for (const SkinEntry& entry : catalog_.skins)
-        for (const char* prefix : {"skin:", "skin-locked:"})
-            names.push_back(prefix + entry.name);
+        names.push_back((owned(entry.name) ? "skin:" : "skin-locked:") + entry.name);
     for (const std::string& reward : catalog_.winRewards)
-        names.push_back("skin-ghost:" + reward);
+        if (!owned(reward)) names.push_back("skin-ghost:" + reward);
     return names;
 }
 

@@ -41,10 +41,12 @@ class SkinPictures {
     /// capture.
     bool Make(const std::string& name, int& width, int& height, std::vector<unsigned char>& rgba) const;
 
-    /// The names of the pictures the shop's buttons and the win screen show: "skin:" and
-    /// "skin-locked:" of every skin in the catalogue, in its order, then "skin-ghost:" of the
-    /// win screen's rewards.
-    std::vector<std::string> ButtonPictureNames() const;
+    /// The names of the pictures the shop's buttons and the win screen show now, for `owned`
+    /// (true for a skin the player has): of every skin in the catalogue, in its order, "skin:" when
+    /// owned and "skin-locked:" when not, then "skin-ghost:" of the win screen's rewards still to
+    /// be earned. Each picture holds about a third of a megabyte; the other look of a skin is made
+    /// the first time it is shown.
+    std::vector<std::string> ButtonPictureNames(const std::function<bool(const std::string&)>& owned) const;
 
     /// Builds in `scene` the figure of `look` at the origin and a camera framing it from the front
     /// right and a little above, with some room around it, for a picture of this width over

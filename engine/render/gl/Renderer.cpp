@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/render/gl/CameraTargets.h"
 #include "engine/render/font/FontLibrary.h"
+#include "engine/render/gl/CameraTargets.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/render/gl/WorldRenderer.h"
@@ -21,6 +21,7 @@ Renderer::Renderer()
 
 // The renderers hold GL objects that need the textures and fonts while they go.
 Renderer::~Renderer() {
+    if (frameBefore_) glDeleteSync(static_cast<GLsync>(frameBefore_));
     targets_.reset();
     ui_.reset();
     world_.reset();
@@ -52,6 +53,22 @@ void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_->Draw(scene, area);
     lastSize_ = framebufferSize;
+    WaitForFrameBefore();
+}
+
+void Renderer::WaitForFrameBefore() {
+    // Nothing else holds the frames back where the swap does not wait (no vsync, an offscreen
+    // window): the software rasteriser then queues frame after frame behind the one it draws,
+    // each keeping its binned draws, tens of megabytes in all. One frame queued keeps the
+    // rasteriser busy while the next is built.
+    constexpr GLuint64 kLongestWait = 1'000'000'000;  // nanoseconds
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (frameBefore_) {
+        auto before = static_cast<GLsync>(frameBefore_);
+        glClientWaitSync(before, GL_SYNC_FLUSH_COMMANDS_BIT, kLongestWait);
+        glDeleteSync(before);
+    }
+    frameBefore_ = done;
 }
 
 bool Renderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {

@@ -29,7 +29,8 @@ class Renderer {
     /// Colour of the bars beside the area a frame is drawn into, RGB 0..1.
     glm::vec3 barColor{0.0f};
 
-    /// Draws one frame of `scene` into the default framebuffer of this size, pixels.
+    /// Draws one frame of `scene` into the default framebuffer of this size, pixels. Returns once
+    /// GL has drawn the frame before it, so at most one frame waits behind the one being drawn.
     void Render(Scene& scene, glm::ivec2 framebufferSize);
     /// Draws one frame of `scene` into `area` of the default framebuffer, with plain bars of
     /// `barColor` around it.
@@ -47,12 +48,16 @@ class Renderer {
     CameraTargets& targets() { return *targets_; }
 
   private:
+    void WaitForFrameBefore();
+
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<CameraTargets> targets_;
     glm::ivec2 lastSize_{0};
+    // The fence at the end of the frame before the last one drawn (a GLsync), or null.
+    void* frameBefore_ = nullptr;
 };
 
 }  // namespace tf

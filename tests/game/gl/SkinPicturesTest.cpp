@@ -157,3 +157,34 @@ TEST_F(SkinPicturesTest, CacheMakesSkinPicturesOnceAndUnknownSkinsAsPlaceholder)
 }
 
 }  // namespace
+
+namespace {
+
+// The pictures made while the loading screen is up are the looks the buttons show now: both looks
+// of every skin (and the ghosts of rewards already earned) held some fifteen megabytes of textures.
+TEST(SkinPictureNames, WarmOnlyTheLookEachSkinShowsNow) {
+    SkinCatalog catalog;
+    for (const char* name : {"stickman", "ninja", "imposter", "comet"})
+        catalog.skins.push_back(SkinEntry{name, TabShop::NONE, {}});
+    catalog.winRewards = {"imposter", "comet"};
+    const SkinPictures pictures(catalog, nullptr);
+    struct Case {
+        std::vector<std::string> owned;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"stickman"},
+         {"skin:stickman", "skin-locked:ninja", "skin-locked:imposter", "skin-locked:comet",
+          "skin-ghost:imposter", "skin-ghost:comet"}},
+        {{"stickman", "ninja", "imposter"},
+         {"skin:stickman", "skin:ninja", "skin:imposter", "skin-locked:comet", "skin-ghost:comet"}},
+    };
+    for (const Case& c : cases) {
+        const auto owned = [&c](const std::string& name) {
+            return std::find(c.owned.begin(), c.owned.end(), name) != c.owned.end();
+        };
+        EXPECT_EQ(pictures.ButtonPictureNames(owned), c.names) << "owning " << c.owned.size() << " skins";
+    }
+}
+
+}  // namespace

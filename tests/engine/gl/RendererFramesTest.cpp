@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/gl/WorldGlContext.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+// A big frame of many cubes, slow for the software rasteriser to draw and quick to ask for.
+constexpr glm::ivec2 kScreen{1080, 1920};
+
+void BuildHeavyScene(tf::Scene& scene) {
+    tf::GameObject& eye = scene.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.transform().SetPosition({0.0f, 8.0f, -14.0f});
+    eye.transform().LookAt({0.0f, 0.0f, 0.0f});
+    eye.AddComponent<tf::Camera>();
+    for (int x = -6; x <= 6; ++x)
+        for (int z = -6; z <= 6; ++z) {
+            tf::GameObject& cube = scene.CreateObject("Cube");
+            cube.transform().SetPosition({x * 1.1f, 0.0f, z * 1.1f});
+            cube.AddComponent<tf::MeshRenderer>(tf::MeshKind::Cube, glm::vec4(0.8f, 0.5f, 0.2f, 1.0f));
+        }
+}
+
+bool Signalled(GLsync fence) {
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(fence, GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED;
+}
+
+// Where the swap does not hold frames back (no vsync, an offscreen window), the rasteriser would
+// otherwise queue frame after frame, each with its binned draws: a frame drawn returns only once
+// the one before it is drawn.
+TEST(RendererFrames, AFrameReturnsOnceTheFrameBeforeItIsDrawn) {
+    WorldGlContext context;
+    ASSERT_TRUE(context.Open(kScreen.x, kScreen.y)) << "no offscreen GLES3 context: " << SDL_GetError();
+    {
+        tf::Renderer renderer;
+        tf::Scene scene("Frames");
+        BuildHeavyScene(scene);
+        renderer.Render(scene, kScreen);  // compiles the shaders, outside what is checked
+        glFinish();
+        for (int round = 0; round < 3; ++round) {
+            renderer.Render(scene, kScreen);
+            GLsync firstDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            glFlush();
+            renderer.Render(scene, kScreen);
+            renderer.Render(scene, kScreen);
+            EXPECT_TRUE(Signalled(firstDrawn)) << "round " << round << ": two frames queued behind a third";
+            glDeleteSync(firstDrawn);
+            glFinish();
+        }
+    }
+    context.Close();
+}
+
+}  // namespace
