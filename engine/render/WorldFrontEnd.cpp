@@ -380,14 +380,12 @@ void WorldFrontEnd::Pack() {
             plan_.instances.size() - first};
     };
     // One batch per mesh, in the order the casters were met.
-    std::stable_sort(casters_.begin(), casters_.end(),
-                     [](const Caster& a, const Caster& b) { return a.kind < b.kind; });
-    for (std::size_t i = 0; i < casters_.size();) {
+    for (int k = 0; k < kKinds; ++k) {
         const std::size_t first = plan_.instances.size();
-        const int kind = casters_[i].kind;
-        for (; i < casters_.size() && casters_[i].kind == kind; ++i)
-            plan_.instances.push_back(casters_[i].instance);
-        plan_.casters.push_back(batch(kind + static_cast<int>(MeshDetail::Tiny) * kKinds, nullptr, first));
+        for (const Caster& caster : casters_)
+            if (caster.kind == k) plan_.instances.push_back(caster.instance);
+        if (plan_.instances.size() > first)
+            plan_.casters.push_back(batch(k + static_cast<int>(MeshDetail::Tiny) * kKinds, nullptr, first));
     }
     plan_.stats.shadowInstances = static_cast<int>(casters_.size());
     // Draws that do not read the shadow map go first, so the map is needed as late as possible.
