@@ -26,6 +26,10 @@ constexpr float kRoundedCubeLowPixels = 180.0f;
 // Receivers smaller than this on screen skip the shadow lookup: a shadow on them would be a few
 // pixels, and the lookup is the dearest part of a pixel.
 constexpr float kShadowReceiverPixels = 20.0f;
+// How far a receiver's shadow lookups stray from its surface, world units: the offset along its
+// normal (0.17 at most) and, beyond that, the filter's reach in texels.
+constexpr float kShadowLookupOffset = 0.2f;
+constexpr float kShadowLookupTexels = 2.0f;
 // Casters smaller than this many shadow-map texels across (eyes, buttons, trinkets) leave a smudge
 // the filtering would blur away anyway; leaving them out saves their triangles.
 constexpr float kShadowCasterTexels = 3.0f;
@@ -91,14 +95,15 @@ WorldFrontEnd::LightBox WorldFrontEnd::InLightView(const glm::mat4& toLight) {
 // swept towards the sun (+z here). Both are convex, so they are apart exactly when some axis
 // separates them; the boxes' face normals and the across-the-light normals of their edges are
 // tried, which is exact for the cases that matter (a long wall beside the tiles, a body under
-// them) and errs towards shading otherwise.
-bool WorldFrontEnd::CanShade(const LightBox& caster, const LightBox& receiver) {
+// them) and errs towards shading otherwise. A margin grows the receiver by a ball of that radius,
+// world units.
+bool WorldFrontEnd::CanShade(const LightBox& caster, const LightBox& receiver, float margin) {
     const glm::vec3 gap = caster.centre - receiver.centre;
-    if (std::abs(gap.x) > caster.reach.x + receiver.reach.x ||
-        std::abs(gap.y) > caster.reach.y + receiver.reach.y)
+    if (std::abs(gap.x) > caster.reach.x + receiver.reach.x + margin ||
+        std::abs(gap.y) > caster.reach.y + receiver.reach.y + margin)
         return false;
     const auto spread = [&](const glm::vec3& n) {
-        float s = 0.0f;
+        float s = margin * glm::length(n);
         for (int i = 0; i < 3; ++i)
             s += std::abs(glm::dot(caster.axes[i], n)) + std::abs(glm::dot(receiver.axes[i], n));
         return s;
@@ -127,6 +132,8 @@ const FramePlan& WorldFrontEnd::Plan(Scene& scene, const WorldView& view, const 
     PlaceBackground(view, lighting);
     Collect(scene);
     PlaceReceivers();
+    KeepCastersThatShadeTheView();
+    PlaceShadowArea();
     Pack();
     return plan_;
 }
@@ -134,11 +141,10 @@ const FramePlan& WorldFrontEnd::Plan(Scene& scene, const WorldView& view, const 
 void WorldFrontEnd::Clear() {
     for (auto& v : opaque_)
         v.clear();
-    for (auto& v : casters_)
-        v.clear();
+    casters_.clear();
     transparent_.clear();
     receivers_.clear();
-    casterBoxes_.clear();
+    shadedBoxes_.clear();
     plan_.instances.clear();
     plan_.casters.clear();
     plan_.opaque.clear();
@@ -203,6 +209,9 @@ void WorldFrontEnd::PlaceShadowMap(const WorldLighting& lighting, const ShadowSe
                             glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * plan_.lightViewProj;
     casterReach_ = radius * 1.5f;
     shadowTexelsPerUnit_ = float(std::max(shadows.shadowMapSize, 1)) / (2.0f * radius);
+    casterMargin_ = kShadowLookupOffset + kShadowLookupTexels / shadowTexelsPerUnit_;
+    shadowRadius_ = radius;
+    shadowMapSize_ = std::max(shadows.shadowMapSize, 0);
 }
 
 void WorldFrontEnd::PlaceBackground(const WorldView& view, const WorldLighting& lighting) {
@@ -260,8 +269,7 @@ void WorldFrontEnd::AddMesh(MeshRenderer& r) {
         MakeInstance(model, material.color, RoundFactors(r.mesh, r.meshScale), 0.0f);
     if (plan_.shadows && r.castShadows && 2.0f * radius * shadowTexelsPerUnit_ >= kShadowCasterTexels &&
         glm::distance(centre, focus_) < casterReach_ + radius) {
-        casters_[kind].push_back(instance);
-        casterBoxes_.push_back(InLightView(lightView_ * model));
+        casters_.push_back({kind, instance, InLightView(lightView_ * model)});
     }
     if (!SphereVisible(frustum_, centre, radius)) {
         ++plan_.stats.culled;
@@ -280,9 +288,10 @@ void WorldFrontEnd::AddMesh(MeshRenderer& r) {
 
 void WorldFrontEnd::PlaceReceivers() {
     for (Receiver& r : receivers_) {
-        const bool shadowed = std::any_of(casterBoxes_.begin(), casterBoxes_.end(),
-                                          [&](const LightBox& caster) { return CanShade(caster, r.box); });
+        const bool shadowed = std::any_of(casters_.begin(), casters_.end(),
+                                          [&](const Caster& caster) { return CanShade(caster.box, r.box); });
         plan_.stats.shadowedInstances += shadowed ? 1 : 0;
+        if (shadowed) shadedBoxes_.push_back(&r.box);
         // The shadowed lists follow the unshadowed ones.
         if (shadowed) r.item.list += kPerShadowing;
         if (r.blended)
@@ -290,6 +299,39 @@ void WorldFrontEnd::PlaceReceivers() {
         else
             opaque_[r.item.list].push_back(r.item);
     }
+}
+
+// The shadow map is read only by the shadowed receivers: a caster whose shadow reaches none of them
+// (the arena behind the camera, a rival off screen) would only cost its triangles. What a lookup
+// reads strays from the receiver by the normal offset and the filter, so each receiver is grown by
+// that much first; what is left out could not have changed a lookup.
+void WorldFrontEnd::KeepCastersThatShadeTheView() {
+    const auto unseen = [&](const Caster& caster) {
+        return std::none_of(shadedBoxes_.begin(), shadedBoxes_.end(), [&](const LightBox* receiver) {
+            return CanShade(caster.box, *receiver, casterMargin_);
+        });
+    };
+    casters_.erase(std::remove_if(casters_.begin(), casters_.end(), unseen), casters_.end());
+}
+
+// The texels around the shadowed receivers, grown as the casters' test grows them and by a texel
+// more for rounding: on a small board or with few figures in the light, most of the map is
+// neither cleared nor drawn.
+void WorldFrontEnd::PlaceShadowArea() {
+    plan_.shadowArea = glm::ivec4(0);
+    if (!plan_.shadows || shadedBoxes_.empty()) return;
+    glm::vec2 low(1e30f), high(-1e30f);
+    for (const LightBox* box : shadedBoxes_) {
+        const glm::vec2 centre(box->centre);
+        low = glm::min(low, centre - box->reach - casterMargin_);
+        high = glm::max(high, centre + box->reach + casterMargin_);
+    }
+    const float size = float(shadowMapSize_);
+    const auto toTexel = [&](glm::vec2 p) { return (p / shadowRadius_ * 0.5f + 0.5f) * size; };
+    const glm::vec2 first = glm::clamp(glm::floor(toTexel(low)) - 1.0f, glm::vec2(0.0f), glm::vec2(size));
+    const glm::vec2 end = glm::clamp(glm::ceil(toTexel(high)) + 1.0f, glm::vec2(0.0f), glm::vec2(size));
+    if (end.x <= first.x || end.y <= first.y) return;
+    plan_.shadowArea = glm::ivec4(glm::ivec2(first), glm::ivec2(end - first));
 }
 
 void WorldFrontEnd::AddParticles(ParticleSystem& ps, const MeshRenderer* material) {
@@ -337,13 +379,15 @@ void WorldFrontEnd::Pack() {
             static_cast<MeshKind>(list % kKinds), detailOf(list), list >= kPerShadowing, texture, first,
             plan_.instances.size() - first};
     };
+    // One batch per mesh, in the order the casters were met.
     for (int k = 0; k < kKinds; ++k) {
-        if (casters_[k].empty()) continue;
         const std::size_t first = plan_.instances.size();
-        plan_.instances.insert(plan_.instances.end(), casters_[k].begin(), casters_[k].end());
-        plan_.casters.push_back(batch(k + static_cast<int>(MeshDetail::Tiny) * kKinds, nullptr, first));
-        plan_.stats.shadowInstances += static_cast<int>(casters_[k].size());
+        for (const Caster& caster : casters_)
+            if (caster.kind == k) plan_.instances.push_back(caster.instance);
+        if (plan_.instances.size() > first)
+            plan_.casters.push_back(batch(k + static_cast<int>(MeshDetail::Tiny) * kKinds, nullptr, first));
     }
+    plan_.stats.shadowInstances = static_cast<int>(casters_.size());
     // Draws that do not read the shadow map go first, so the map is needed as late as possible.
     for (const bool shadowed : {false, true})
         for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Low, MeshDetail::Tiny})

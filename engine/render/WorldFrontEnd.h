@@ -44,6 +44,7 @@ struct WorldView {
 /// frame draws, without GL. Every active, enabled MeshRenderer and ParticleSystem is placed:
 /// - a mesh's model matrix is its object's localToWorld × translate(meshOffset) × scale(meshScale);
 /// - outside the view it is culled, but may still cast a shadow into it;
+/// - it casts into the shadow map only where its shadow can reach a receiver that reads the map;
 /// - its detail follows its size on screen;
 /// - a mesh with a picture or a colour alpha below 1 is transparent, sorted back to front with
 ///   the particles; everything else is opaque, grouped by mesh and detail, front to back;
@@ -78,13 +79,18 @@ class WorldFrontEnd {
         LightBox box;
         bool blended;
     };
+    struct Caster {
+        int kind;
+        FrameInstance instance;
+        LightBox box;
+    };
     static constexpr int kKinds = static_cast<int>(MeshKind::Cone) + 1;
     static constexpr int kDetails = static_cast<int>(MeshDetail::Tiny) + 1;
     static constexpr int kPerShadowing = kKinds * kDetails;
     static constexpr int kLists = 2 * kPerShadowing;
 
     static LightBox InLightView(const glm::mat4& toLight);
-    static bool CanShade(const LightBox& caster, const LightBox& receiver);
+    static bool CanShade(const LightBox& caster, const LightBox& receiver, float margin = 0.0f);
 
     void PlaceView(const Scene& scene, const WorldView& view);
     void PlaceShadowMap(const WorldLighting& lighting, const ShadowSettings& shadows);
@@ -94,6 +100,8 @@ class WorldFrontEnd {
     void AddMesh(MeshRenderer& r);
     void AddParticles(ParticleSystem& ps, const MeshRenderer* material);
     void PlaceReceivers();
+    void KeepCastersThatShadeTheView();
+    void PlaceShadowArea();
     void Pack();
 
     FramePlan plan_;
@@ -110,10 +118,13 @@ class WorldFrontEnd {
     float shadowTexelsPerUnit_ = 1.0f;
     // Reused every frame so planning allocates nothing once warm.
     std::array<std::vector<Keyed>, kLists> opaque_;
-    std::array<std::vector<FrameInstance>, kKinds> casters_;
+    std::vector<Caster> casters_;
     std::vector<Keyed> transparent_;
     std::vector<Receiver> receivers_;
-    std::vector<LightBox> casterBoxes_;
+    std::vector<const LightBox*> shadedBoxes_;
+    float casterMargin_ = 0.0f;
+    float shadowRadius_ = 1.0f;
+    int shadowMapSize_ = 0;
     std::vector<GameObject*> stack_;
 };
 

@@ -359,6 +359,11 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
+    // Each frame clears only the part it reads; the edge texels are never drawn, so this one clear
+    // keeps them in sunlight.
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 // One upload for the frame.
@@ -415,14 +420,26 @@ void WorldRenderer::Impl::BindShadowMap(bool shadowed) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Only the area the shadowed receivers read is cleared and drawn; with none shadowed the map is
+// not read at all.
 void WorldRenderer::Impl::ShadowPass(Stats& stats) {
+    const glm::ivec4 area = plan->shadowArea;
+    if (area.z <= 0 || area.w <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, area.z, area.w);
     glClear(GL_DEPTH_BUFFER_BIT);
     // The edge texels stay clear: lookups beyond the map clamp to them and find sunlight.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, shadowSize - 2, shadowSize - 2);
+    const glm::ivec2 first = glm::max(glm::ivec2(area), glm::ivec2(1));
+    const glm::ivec2 end =
+        glm::min(glm::ivec2(area) + glm::ivec2(area.z, area.w), glm::ivec2(shadowSize - 1));
+    if (end.x <= first.x || end.y <= first.y) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glScissor(first.x, first.y, end.x - first.x, end.y - first.y);
     glDisable(GL_BLEND);
     // Closed meshes draw only the faces towards the sun: the nearest depth is the same, and the
     // rasteriser sets up half the triangles. Flat cards draw both sides.

@@ -161,6 +161,34 @@ TEST_F(WorldRendererTest, SphereCastsAShadowOnTheFloorThatTheShadowMapMakes) {
         << "no shadow without the map";
 }
 
+// Each frame clears only the part of the shadow map its shadowed receivers read: a shadow drawn
+// there last frame must not stay on a tile that still reads the map.
+TEST_F(WorldRendererTest, AShadowDoesNotStayWhereItsCasterLeft) {
+    const glm::vec4 tile(0.92f, 0.92f, 0.9f, 1.0f);
+    const glm::vec4 yellow(0.9f, 0.8f, 0.3f, 1.0f);
+    const glm::vec3 sun = glm::normalize(renderer_->lighting().sunDirection);
+    const glm::vec3 ball(0.0f, 1.4f, 0.0f);
+    const glm::vec3 under = ball + sun * (-ball.y / sun.y);
+    const glm::vec3 step(3.0f, 0.0f, 0.0f);
+    for (const glm::vec3& at : {under, under + step})
+        Add("Tile", tf::MeshKind::Cube, tile, {at.x, -0.1f, at.z}, {2.0f, 0.2f, 2.0f}).castShadows = false;
+    tf::MeshRenderer& ballMesh = Add("Ball", tf::MeshKind::Sphere, yellow, ball, glm::vec3(0.6f));
+    ballMesh.receiveShadows = false;
+    Render();
+    const float lit = Brightness(Seen(under + step));
+    ASSERT_LT(Brightness(Seen(under)), 0.8f * lit) << "the ball's shadow on the first tile";
+
+    // The ball moves over the second tile; a marble keeps the first one reading the map, its small
+    // shadow on that tile's corner.
+    ballMesh.transform().SetPosition(ball + step);
+    const glm::vec3 corner = under + glm::vec3(0.8f, 0.0f, 0.8f);
+    Add("Marble", tf::MeshKind::Sphere, yellow, corner - sun * (1.0f / -sun.y), glm::vec3(0.2f))
+        .receiveShadows = false;
+    Render();
+    EXPECT_LT(Brightness(Seen(under + step)), 0.8f * lit) << "the shadow moved with the ball";
+    EXPECT_GT(Brightness(Seen(under)), 0.97f * lit) << "no shadow stays behind";
+}
+
 // Receivers beyond every caster's reach skip the shadowed shader (which the front end's tests pin);
 // they must look exactly as they would with shadows off.
 TEST_F(WorldRendererTest, TilesBeyondEveryShadowLookAsWithShadowsOff) {

@@ -59,18 +59,66 @@ class WorldFrontEndTest : public ::testing::Test {
 
 }  // namespace
 
+// Outside the view a mesh is culled, yet it casts wherever its shadow reaches a receiver in view;
+// a shadow that falls on nothing seen, or beyond the shadow map, is not drawn into the map.
 TEST_F(WorldFrontEndTest, WhatIsOutsideTheViewIsCulledButStillCastsIntoIt) {
-    Add("Seen", tf::MeshKind::Cube, kRed, {0.0f, 0.5f, 0.0f});
-    // Behind the camera, yet inside the ball the shadow map covers.
-    tf::MeshRenderer& behind = Add("Behind", tf::MeshKind::Cube, kRed, {0.0f, 3.0f, -10.0f});
-    const tf::FramePlan& plan = Plan();
-    EXPECT_EQ(plan.stats.culled, 1);
-    EXPECT_EQ(plan.stats.opaqueInstances, 1);
-    EXPECT_EQ(plan.stats.shadowInstances, 2);
+    const glm::vec3 seen(0.0f, 0.5f, 0.0f);
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        int shadowInstances;
+    };
+    const Case cases[] = {
+        // Up the sunbeam from the seen cube, above the top of the view.
+        {"shading the seen cube", seen - Sun() * 8.0f, 2},
+        // Behind the camera, inside the ball the shadow map covers: its shadow lands behind too.
+        {"shading nothing seen", {0.0f, 3.0f, -10.0f}, 1},
+        {"beyond the shadow map", {0.0f, 3.0f, -60.0f}, 1},
+    };
+    Add("Seen", tf::MeshKind::Cube, kRed, seen);
+    tf::MeshRenderer& outside = Add("Outside", tf::MeshKind::Cube, kRed, cases[0].at);
+    for (const Case& c : cases) {
+        outside.transform().SetPosition(c.at);
+        const tf::FramePlan& plan = Plan();
+        EXPECT_EQ(plan.stats.culled, 1) << c.name;
+        EXPECT_EQ(plan.stats.opaqueInstances, 1) << c.name;
+        EXPECT_EQ(plan.stats.shadowInstances, c.shadowInstances) << c.name;
+    }
+}
 
-    // Far beyond the shadow map's reach it casts nothing either.
-    behind.transform().SetPosition({0.0f, 3.0f, -60.0f});
-    EXPECT_EQ(Plan().stats.shadowInstances, 1);
+// The shadow map is cleared and drawn only around the receivers that read it: a lone shadowed
+// tile takes a small part of it, and a frame where nothing is shadowed takes none.
+TEST_F(WorldFrontEndTest, OnlyTheShadowMapAroundShadowedReceiversIsUsed) {
+    const glm::vec3 ball(0.0f, 1.4f, 0.0f);
+    const glm::vec3 under = ball + Sun() * (-ball.y / Sun().y);
+    tf::MeshRenderer& tile =
+        Add("Under", tf::MeshKind::Cube, kTile, {under.x, -0.1f, under.z}, {1.0f, 0.2f, 1.0f});
+    tile.castShadows = false;
+    Add("Ball", tf::MeshKind::Sphere, kRed, ball, glm::vec3(0.6f)).receiveShadows = false;
+    const tf::FramePlan& plan = Plan();
+    ASSERT_EQ(plan.stats.shadowedInstances, 1);
+    const glm::ivec4 area = plan.shadowArea;
+    EXPECT_GT(area.z, 0);
+    EXPECT_LT(area.z * area.w, shadows_.shadowMapSize * shadows_.shadowMapSize / 16);
+    // Every corner of the tile, pushed off it by the lookup's offset, lands inside the area.
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset((corner & 1 ? 0.5f : -0.5f), (corner & 2 ? 0.1f : -0.1f),
+                               (corner & 4 ? 0.5f : -0.5f));
+        for (const glm::vec3& push :
+             {glm::vec3(0.17f, 0.0f, 0.0f), glm::vec3(0.0f, 0.17f, 0.0f), glm::vec3(0.0f, 0.0f, -0.17f)}) {
+            const glm::vec4 clip =
+                plan.lightViewProj * glm::vec4(tile.transform().position() + offset + push, 1.0f);
+            const glm::vec2 texel = (glm::vec2(clip) * 0.5f + 0.5f) * float(shadows_.shadowMapSize);
+            EXPECT_GE(texel.x, float(area.x) + 1.0f) << corner;
+            EXPECT_GE(texel.y, float(area.y) + 1.0f) << corner;
+            EXPECT_LE(texel.x, float(area.x + area.z) - 1.0f) << corner;
+            EXPECT_LE(texel.y, float(area.y + area.w) - 1.0f) << corner;
+        }
+    }
+
+    tile.receiveShadows = false;
+    EXPECT_EQ(Plan().shadowArea, glm::ivec4(0));
+    EXPECT_EQ(Plan().stats.shadowInstances, 0) << "nothing reads what the ball would cast";
 }
 
 TEST_F(WorldFrontEndTest, OpaqueMeshesGoFrontToBackAndTransparentOnesBackToFront) {
