@@ -136,6 +136,7 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     renderer = std::make_unique<tf::Renderer>();
     tf::GameShapes::AddTo(renderer->ui().shapes());
     renderer->world().lighting() = GameLighting();
+    renderer->waitsForFrameBefore = !tf::platform::PacesFrames();
     // Bars beside a window of another shape than the game's are the outline's navy.
     renderer->barColor = {0.106f, 0.106f, 0.227f};
     // Sound plays through the sound card; a reproducible run keeps the null device, whose

@@ -53,7 +53,7 @@ void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_->Draw(scene, area);
     lastSize_ = framebufferSize;
-    WaitForFrameBefore();
+    if (waitsForFrameBefore) WaitForFrameBefore();
 }
 
 void Renderer::WaitForFrameBefore() {

@@ -40,6 +40,10 @@ class Renderer {
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
     /// Waits until GL has drawn everything asked of it (for honest frame timings).
     void Finish() const;
+    /// Each drawn frame waits for the one before it to be drawn, so GL never queues more than one
+    /// frame ahead. Off where the platform paces the frames itself (a browser, whose GL may not
+    /// wait on a fence at all).
+    bool waitsForFrameBefore = true;
 
     FontLibrary& fonts() { return *fonts_; }
     TextureCache& textures() { return *textures_; }
