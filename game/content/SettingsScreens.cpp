@@ -65,7 +65,8 @@ tf::Button& MakeButton(Scene& scene, const std::string& name, Transform* parent,
     button.targetGraphic = &image;
     o.AddComponent<AnimationButton1>();
     if (!caption.empty())
-        Label(Fill(scene, "Text", &o.transform()), caption, size.y * captionScale, "headline", size.y * 0.045f);
+        Label(Fill(scene, "Text", &o.transform()), caption, size.y * captionScale, "headline",
+              size.y * 0.045f);
     return button;
 }
 
