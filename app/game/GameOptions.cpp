@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/assets/CommandLine.h"
 #include "engine/assets/ParseNumber.h"
 #include "game/persistence/Utils.h"
 
@@ -19,10 +20,6 @@ bool ParseSeconds(const std::string& text, double& out) {
     if (!tf::ParseDouble(text, seconds) || !std::isfinite(seconds) || seconds < 0.0) return false;
     out = seconds;
     return true;
-}
-
-bool IsFlag(const std::string& text) {
-    return text.rfind("--", 0) == 0;
 }
 
 /// What a flag needs, for the line that refuses it; null for a flag that takes no value.
@@ -77,29 +74,11 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
         return std::nullopt;
     };
     for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const size_t eq = flag.find('='); IsFlag(flag) && eq != std::string::npos) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            inlineValue = true;
-        }
-        const char* needs = Needs(flag);
-        if (needs) {
-            // The next flag is not a value: taking it would swallow that flag.
-            const bool missing = !inlineValue && (i + 1 >= argc || IsFlag(argv[i + 1]));
-            const std::string refused = flag + " needs " + needs;
-            if (missing)
-                return fail(i + 1 < argc ? refused + ", got the flag '" + argv[i + 1] + "'" : refused);
-            if (!inlineValue) value = argv[++i];
-            if (value.empty()) return fail(refused);
-            if (IsFlag(value)) return fail(refused + ", got the flag '" + value + "'");
-        } else if (inlineValue) {
-            return fail(flag + " takes no value");
-        }
-        const std::string refused =
-            needs ? flag + " needs " + needs + ", got '" + value + "'" : std::string();
+        const tf::CommandLineFlag read = tf::ReadCommandLineFlag(argc, argv, i, Needs);
+        if (!read.refusal.empty()) return fail(read.refusal);
+        const std::string& flag = read.name;
+        const std::string& value = read.value;
+        const std::string refused = read.Refused();
         long long whole = 0;
         if (flag == "--data-dir") {
             o.dataDir = value;
@@ -128,7 +107,7 @@ std::optional<GameOptions> ParseGameOptions(int argc, char** argv, std::string* 
             if (colon == std::string::npos || !ParseSeconds(value.substr(0, colon), shot.seconds))
                 return fail(refused);
             shot.file = value.substr(colon + 1);
-            if (shot.file.empty() || IsFlag(shot.file)) return fail(refused);
+            if (shot.file.empty() || tf::IsCommandLineFlag(shot.file)) return fail(refused);
             o.screenshots.push_back(shot);
         } else if (flag == "--record-audio") {
             o.recordAudioPath = value;

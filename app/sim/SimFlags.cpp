@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/assets/CommandLine.h"
 #include "engine/assets/ParseNumber.h"
 #include "game/persistence/Utils.h"
 
@@ -56,30 +57,11 @@ std::optional<SimOptions> ParseSimFlags(int argc, char** argv, std::string* erro
         return std::nullopt;
     };
     for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            inlineValue = true;
-        }
-        const char* needs = Needs(flag);
-        if (needs) {
-            // The next flag is not a value: taking it would swallow that flag.
-            const bool missing =
-                !inlineValue && (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0);
-            if (!inlineValue && !missing) value = argv[++i];
-            const std::string refused = flag + " needs " + needs;
-            if (missing)
-                return fail(i + 1 < argc ? refused + ", got the flag '" + argv[i + 1] + "'" : refused);
-            if (value.empty()) return fail(refused);
-            if (value.rfind("--", 0) == 0) return fail(refused + ", got the flag '" + value + "'");
-        } else if (inlineValue) {
-            return fail(flag + " takes no value");
-        }
-        const std::string refused =
-            needs ? flag + " needs " + needs + ", got '" + value + "'" : std::string();
+        const tf::CommandLineFlag read = tf::ReadCommandLineFlag(argc, argv, i, Needs);
+        if (!read.refusal.empty()) return fail(read.refusal);
+        const std::string& flag = read.name;
+        const std::string& value = read.value;
+        const std::string refused = read.Refused();
         long long whole = 0;
         if (flag == "--data-dir") {
             o.dataDir = value;

@@ -15,6 +15,7 @@ void NullAudioDevice::OnFrame(float unscaledSeconds) {
     scratch_.resize(2 * static_cast<size_t>(frames));
     mixer_.Mix(scratch_.data(), frames);
     framesRendered_ += frames;
+    OnMixed(scratch_.data(), frames);
 }
 
 }  // namespace tf

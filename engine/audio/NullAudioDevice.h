@@ -17,6 +17,10 @@ class NullAudioDevice : public AudioDevice {
     /// Output frames rendered so far.
     long long framesRendered() const { return framesRendered_; }
 
+  protected:
+    /// What becomes of each frame's mix (`frames` stereo frames, interleaved): here nothing.
+    virtual void OnMixed(const float* /*samples*/, int /*frames*/) {}
+
   private:
     double carry_ = 0.0;  // output frames owed to the next frame
     long long framesRendered_ = 0;

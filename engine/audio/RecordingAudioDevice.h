@@ -1,27 +1,25 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/NullAudioDevice.h"
 
 namespace tf {
 
 class AudioRecorder;
 
-/// A device that records instead of playing: each frame it mixes as many frames as the frame
-/// lasted (carrying the fraction, as the null device does) and adds them to an `AudioRecorder`.
-class RecordingAudioDevice : public AudioDevice {
+/// A device that records instead of playing: it mixes by the frame's clock as the null device
+/// does and adds each frame's mix to an `AudioRecorder`.
+class RecordingAudioDevice : public NullAudioDevice {
   public:
     /// Sets `mixer` to the recording's rate; `recorder` outlives this device.
     RecordingAudioDevice(AudioMixer& mixer, AudioRecorder& recorder);
 
     const char* name() const override { return "recording"; }
-    void OnFrame(float unscaledSeconds) override;
+
+  protected:
+    void OnMixed(const float* samples, int frames) override;
 
   private:
     AudioRecorder& recorder_;
-    double carry_ = 0.0;  // output frames owed to the next frame
-    std::vector<float> scratch_;
 };
 
 }  // namespace tf
