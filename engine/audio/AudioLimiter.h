@@ -24,6 +24,8 @@ class AudioLimiter {
 
     /// Frames of look-ahead at this rate: how much of the next block `Process` can use.
     int lookAheadFrames() const { return lookAhead_; }
+    /// True while the gain stands at unity: silence then passes through as silence, unchanged.
+    bool atUnity() const { return reduction_ == 0.0f; }
     /// Changes the rate; the gain carries on.
     void SetSampleRate(int sampleRate);
 

@@ -164,6 +164,7 @@ void AudioMixer::Mix(float* out, int frames) {
     // by the next call.
     const int ahead = limiter_.lookAheadFrames();
     ahead_.assign(2 * static_cast<size_t>(ahead), 0.0f);
+    bool audible = false;
     for (Voice& v : voices_) {
         auto found = sources_.find(v.source);
         if (found == sources_.end() || found->second.paused) continue;
@@ -172,11 +173,14 @@ void AudioMixer::Mix(float* out, int frames) {
         const bool loop = v.main && s.loop;
         const double step = static_cast<double>(s.pitch) * clip.sampleRate() / sampleRate_;
         const float gain = s.mute ? 0.0f : masterVolume_ * s.volume * v.volumeScale;
+        audible = audible || gain != 0.0f;
         v.position = Render(clip, v.position, step, loop, gain, out, frames);
         Render(clip, v.position, step, loop, gain, ahead_.data(), ahead);
         v.age = std::min(v.age + frames, kAgeLimit);
     }
-    limiter_.Process(out, frames, ahead_.data(), ahead);
+    // Silence through a limiter at unity comes out as the same silence, its gain still at unity
+    // (the headless runner's whole mix, and every quiet moment of the game's).
+    if (audible || !limiter_.atUnity()) limiter_.Process(out, frames, ahead_.data(), ahead);
     std::erase_if(voices_, [](const Voice& v) { return v.position >= v.clip->frames(); });
 }
 

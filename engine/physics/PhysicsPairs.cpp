@@ -10,6 +10,7 @@ namespace physics_detail {
 
 bool ShouldPair(const PairSide& a, const PairSide& b, const PhysicsLayers& layers) {
     if (a.body && a.body == b.body) return false;
+    if (a.shapeless || b.shapeless) return false;
     if (a.trigger || b.trigger) {
         if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
     } else if (a.motion != Motion::Dynamic && b.motion != Motion::Dynamic) {
@@ -21,7 +22,9 @@ bool ShouldPair(const PairSide& a, const PairSide& b, const PhysicsLayers& layer
 namespace {
 
 PairSide SideOf(const Proxy& p) {
-    return PairSide{p.body, MotionOf(p), p.layer, p.trigger};
+    // A body's own object (not a trigger it carries) with no collider in its shape.
+    const bool shapeless = p.body && !p.collider && p.body->children.empty();
+    return PairSide{p.body, MotionOf(p), p.layer, p.trigger, shapeless};
 }
 
 }  // namespace

@@ -28,6 +28,13 @@ void PhysicsWorld::Impl::Prepare() {
         if (b.kinematic) {
             if (b.hasMovePosition) t.SetPosition(b.movePosition);
             if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
+            if (b.children.empty() && b.triggers.empty()) {
+                // Nothing of it can touch anything (a standing character's limp limbs): Bullet
+                // keeps the pose it had, and takes the object's again once a collider returns.
+                b.hasMovePosition = false;
+                b.hasMoveRotation = false;
+                continue;
+            }
             const glm::vec3 p = t.position();
             const glm::quat q = t.rotation();
             if (p != b.lastPosition || q != b.lastRotation) {

@@ -18,7 +18,8 @@ class Joint;
 
 /// The scene's physics, over Bullet; `scene.System<PhysicsWorld>()`. Every fixed step it:
 /// updates the bodies from the scene (colliders and bodies that came or went, layer changes),
-/// moves kinematic bodies to their transforms with the velocity of that move, teleports
+/// moves kinematic bodies to their transforms with the velocity of that move (a kinematic body
+/// with no collider on stays where it was until one comes back: it can touch nothing), teleports
 /// dynamic bodies whose transform game code changed since the last step, applies MovePosition
 /// and MoveRotation, steps the simulation by exactly the fixed step, writes the poses of
 /// dynamic bodies to their transforms (parents before children), and reports contacts that

@@ -77,6 +77,10 @@ class Component : public Object {
     bool runsUpdate_ = true;
     bool runsFixedUpdate_ = true;
     bool runsLateUpdate_ = true;
+    // Its place in the scene's creation order, and whether it stands in the scene's list of each
+    // of the three per-frame hooks (FixedUpdate, Update, LateUpdate).
+    unsigned long long order_ = 0;
+    bool listed_[3] = {true, true, true};
 };
 
 }  // namespace tf

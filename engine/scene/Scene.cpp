@@ -72,6 +72,7 @@ GameObject* Scene::FindObject(const std::string& name) const {
 }
 
 void Scene::OnComponentAttached(Component& c) {
+    c.order_ = nextOrder_++;
     components_.push_back(&c);
     fixedUpdaters_.push_back(&c);
     updaters_.push_back(&c);
@@ -95,6 +96,7 @@ void Scene::SyncComponent(Component& c, bool objectActive) {
     const bool should = objectActive && c.enabled_ && !c.gameObject().destroyed_;
     if (should && !c.enabledNotified_) {
         c.enabledNotified_ = true;
+        JoinHookLists(c);
         Guarded("OnEnable", c, [&] { c.OnEnable(); });
     } else if (!should && c.enabledNotified_) {
         c.enabledNotified_ = false;
@@ -119,19 +121,56 @@ void Scene::EnsureStarted(Component& c) {
     Guarded("Start", c, [&] { c.Start(); });
 }
 
-template <class Fn, class Has>
-void Scene::ForEachRunnable(std::vector<Component*>& list, Fn&& fn, Has&& has) {
-    // Components added during this pass wait for the next one.
-    const size_t count = list.size();
-    bool lacking = false;
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (c->destroyed_ || !c->enabledNotified_) continue;
-        fn(*c);
-        lacking = lacking || !has(*c);
+std::vector<Component*>& Scene::HookList(Hook hook) {
+    return hook == kFixedUpdate ? fixedUpdaters_ : hook == kUpdate ? updaters_ : lateUpdaters_;
+}
+
+bool Scene::Runs(const Component& c, Hook hook) {
+    return hook == kFixedUpdate ? c.runsFixedUpdate_ : hook == kUpdate ? c.runsUpdate_ : c.runsLateUpdate_;
+}
+
+void Scene::JoinHookLists(Component& c) {
+    const auto Earlier = [](const Component* x, unsigned long long order) { return x->order_ < order; };
+    for (Hook hook : {kFixedUpdate, kUpdate, kLateUpdate}) {
+        if (c.listed_[hook] || !Runs(c, hook)) continue;
+        std::vector<Component*>& list = HookList(hook);
+        list.insert(std::lower_bound(list.begin(), list.end(), c.order_, Earlier), &c);
+        c.listed_[hook] = true;
+        hookListsGrew_ = true;
     }
-    // A component found without the hook is never called for it again: skipping it is the same.
-    if (lacking) std::erase_if(list, [&](Component* c) { return !has(*c); });
+}
+
+template <class Fn>
+void Scene::ForEachRunnable(Hook hook, Fn&& fn) {
+    std::vector<Component*>& list = HookList(hook);
+    // Components added during this pass wait for the next one.
+    const unsigned long long newest = nextOrder_;
+    const auto Earlier = [](const Component* x, unsigned long long order) { return x->order_ < order; };
+    bool prune = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->order_ >= newest) break;
+        if (c->destroyed_) continue;
+        if (!c->enabledNotified_) {
+            prune = true;
+            continue;
+        }
+        hookListsGrew_ = false;
+        fn(*c);
+        prune = prune || !Runs(*c, hook);
+        // One enabled by this call may have joined before it: find this one's place again.
+        if (hookListsGrew_)
+            i = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), c->order_, Earlier) -
+                                    list.begin());
+    }
+    // A component found without the hook is never called for it again, and an inactive one not
+    // until it is active again (it joins then): skipping them is the same.
+    if (prune)
+        std::erase_if(list, [&](Component* c) {
+            const bool out = !c->destroyed_ && (!c->enabledNotified_ || !Runs(*c, hook));
+            if (out) c->listed_[hook] = false;
+            return out;
+        });
 }
 
 void Scene::Frame(float unscaledSeconds) {
@@ -140,34 +179,24 @@ void Scene::Frame(float unscaledSeconds) {
         systems_[i]->OnInput();
 
     for (int s = 0; s < steps; ++s) {
-        ForEachRunnable(
-            fixedUpdaters_,
-            [&](Component& c) {
-                EnsureStarted(c);
-                if (c.enabledNotified_ && c.runsFixedUpdate_)
-                    Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); });
-            },
-            [](const Component& c) { return c.runsFixedUpdate_; });
+        ForEachRunnable(kFixedUpdate, [&](Component& c) {
+            EnsureStarted(c);
+            if (c.enabledNotified_ && c.runsFixedUpdate_) Guarded("FixedUpdate", c, [&] { c.FixedUpdate(); });
+        });
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->OnFixedStep(clock_.fixedDeltaTime());
     }
 
-    ForEachRunnable(
-        updaters_,
-        [&](Component& c) {
-            EnsureStarted(c);
-            if (c.enabledNotified_ && c.runsUpdate_) Guarded("Update", c, [&] { c.Update(); });
-        },
-        [](const Component& c) { return c.runsUpdate_; });
+    ForEachRunnable(kUpdate, [&](Component& c) {
+        EnsureStarted(c);
+        if (c.enabledNotified_ && c.runsUpdate_) Guarded("Update", c, [&] { c.Update(); });
+    });
     routines_.Tick();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnAnimate(clock_.deltaTime(), clock_.unscaledDeltaTime());
-    ForEachRunnable(
-        lateUpdaters_,
-        [&](Component& c) {
-            if (c.started_ && c.runsLateUpdate_) Guarded("LateUpdate", c, [&] { c.LateUpdate(); });
-        },
-        [](const Component& c) { return c.runsLateUpdate_; });
+    ForEachRunnable(kLateUpdate, [&](Component& c) {
+        if (c.started_ && c.runsLateUpdate_) Guarded("LateUpdate", c, [&] { c.LateUpdate(); });
+    });
     FlushDestroys();
 }
 

@@ -127,10 +127,17 @@ class Scene {
     void EnsureStarted(Component& c);
     void DestroyNow(GameObject& o);
     void FlushDestroys();
-    /// Runs `fn` on each live, active and enabled component of `list` (one hook's list), then
-    /// drops from the list those `has` says lack the hook.
-    template <class Fn, class Has>
-    void ForEachRunnable(std::vector<Component*>& list, Fn&& fn, Has&& has);
+    /// The three per-frame hooks, each with its list of components.
+    enum Hook { kFixedUpdate, kUpdate, kLateUpdate };
+    std::vector<Component*>& HookList(Hook hook);
+    static bool Runs(const Component& c, Hook hook);
+    /// Runs `fn` on each live, active and enabled component of `hook`'s list made before the pass
+    /// began, in creation order, then drops from the list those inactive or found without the hook.
+    template <class Fn>
+    void ForEachRunnable(Hook hook, Fn&& fn);
+    /// Puts a component that became active and enabled back into the lists of the hooks it may
+    /// have, in its place of the creation order.
+    void JoinHookLists(Component& c);
 
     std::string name_;
     Clock clock_;
@@ -138,10 +145,15 @@ class Scene {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; update order
-    // The components each hook is called on, in creation order: all but those found without it.
+    // The components each hook is called on, in creation order: all but those found without it
+    // and those found inactive or disabled (until they are active and enabled again). A pass walks
+    // the few that run, not every inactive panel, pooled effect and standing figure's limb.
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    unsigned long long nextOrder_ = 1;
+    // Set when a component joins a list, so a pass under way finds its place again.
+    bool hookListsGrew_ = false;
     std::vector<Camera*> cameras_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -42,6 +42,10 @@ void CubeObject::ShowHint(bool active) {
     if (hint) hint->SetActive(active);
 }
 
+void CubeObject::SenseTouches(bool active) {
+    if (topSensor) topSensor->SetActive(active);
+}
+
 void CubeObject::MoveDown(int targetId) {
     bool allowed = Utils::pLevel() < 2;
     if (!allowed) {

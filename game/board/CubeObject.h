@@ -24,11 +24,17 @@ class CubeObject : public tf::Component {
     float speedMove = 6.0f;
     /// The marker that points out a target tile on the first levels.
     tf::GameObject* hint = nullptr;
+    /// The thin trigger on the top face that feels the player's touch. Only the tutorial's win
+    /// reads it, so on every other level it is off: every character stands in one, and the
+    /// physics would weigh each of those overlaps every step for nobody.
+    tf::GameObject* topSensor = nullptr;
 
     void SetCurrentPosition(const glm::vec3& position);
     void SetTextureSurface(const tf::TextureRef& texture, int id);
     void SetActiveSurface(bool active);
     void ShowHint(bool active);
+    /// Turns the top face's touch sensor on (the tutorial) or off (every other level).
+    void SenseTouches(bool active);
     void MoveDown(int targetId);
     void MoveUp();
     void ResetImmediate();

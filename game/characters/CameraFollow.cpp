@@ -133,23 +133,35 @@ glm::vec3 CameraFollow::FallLook(float deltaTime) {
     return lookMove_ * std::sin(3.14159265f * through);
 }
 
-glm::vec3 CameraFollow::KeepArenaInView(const glm::vec3& goal) const {
+glm::vec3 CameraFollow::KeepArenaInView(const glm::vec3& goal) {
     const tf::Camera* camera = tf::Camera::main();
     const LevelManager* levels = LevelManager::Instance();
     const HoldBoarder* frame = levels ? levels->currentHoldBoarder : nullptr;
     if (!camera || !frame) return goal;
-    // The HUD keeps to the corners of its top band and to its bottom band: the board goes between
-    // the bands, the sign into the column between the corners, below the screen's top edge.
-    const ViewFit::Group groups[] = {
-        {frame->boardOutline, ViewFit::Band{HudBands::top, HudBands::bottom, playClearSide}},
-        {frame->signOutline,
-         ViewFit::Band{signClearTop, HudBands::bottom, 0.5f * (1.0f - HudBands::signColumn)}},
-    };
-    // Fitted for the view the widening ends on; the camera may sit off the rig's own place.
+    const glm::quat rotation = camera->transform().rotation();
+    const FitInputs& was = fitInputs_;
+    // Compared in place: a copy each frame would allocate each frame.
+    const bool same = fit_ && was.board == frame->boardOutline && was.sign == frame->signOutline &&
+                      was.rotation == rotation && was.aspect == camera->aspect &&
+                      was.nearPlane == camera->nearClipPlane && was.clearSide == playClearSide &&
+                      was.clearTop == signClearTop;
+    if (!same) {
+        fitInputs_ = FitInputs{frame->boardOutline,   frame->signOutline, rotation,    camera->aspect,
+                               camera->nearClipPlane, playClearSide,      signClearTop};
+        // The HUD keeps to the corners of its top band and to its bottom band: the board goes
+        // between the bands, the sign into the column between the corners, below the screen's top
+        // edge.
+        const ViewFit::Group groups[] = {
+            {fitInputs_.board, ViewFit::Band{HudBands::top, HudBands::bottom, playClearSide}},
+            {fitInputs_.sign,
+             ViewFit::Band{signClearTop, HudBands::bottom, 0.5f * (1.0f - HudBands::signColumn)}},
+        };
+        // Fitted for the view the widening ends on.
+        fit_.emplace(groups, fitInputs_.rotation, kPlayFov, fitInputs_.aspect, fitInputs_.nearPlane);
+    }
+    // The camera may sit off the rig's own place.
     const glm::vec3 cameraOffset = camera->transform().position() - transform().position();
-    const ViewFit fit(groups, camera->transform().rotation(), kPlayFov, camera->aspect,
-                      camera->nearClipPlane);
-    return fit.Keep(goal + cameraOffset) - cameraOffset;
+    return fit_->Keep(goal + cameraOffset) - cameraOffset;
 }
 
 void CameraFollow::LateUpdate() {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <optional>
+#include <vector>
 
+#include "game/characters/ViewFit.h"
 #include "game/core/Singleton.h"
 
 namespace tf {
@@ -53,7 +57,7 @@ class CameraFollow : public Singleton<CameraFollow> {
   private:
     void StopCameraTweens();
     /// The follow's goal moved the least along and across the view that keeps the arena in view.
-    glm::vec3 KeepArenaInView(const glm::vec3& goal) const;
+    glm::vec3 KeepArenaInView(const glm::vec3& goal);
     /// Where the look at a fall puts the camera now, from where the follow has it.
     glm::vec3 FallLook(float deltaTime);
     glm::vec3 velocity{0.0f};
@@ -63,6 +67,15 @@ class CameraFollow : public Singleton<CameraFollow> {
     float lookLeft_ = 0.0f;
     /// What the look added to the rig's position in the last frame.
     glm::vec3 lookApplied_{0.0f};
+    /// The arena's fit for the view, and what it was made from: made again only when the
+    /// outlines (a new board) or the view change, not every frame of a round.
+    struct FitInputs {
+        std::vector<glm::vec3> board, sign;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float aspect = 0.0f, nearPlane = 0.0f, clearSide = 0.0f, clearTop = 0.0f;
+    };
+    std::optional<ViewFit> fit_;
+    FitInputs fitInputs_;
 };
 
 /// Critically damped spring smoothing of `current` towards `target` (no speed limit).

@@ -197,6 +197,7 @@ tf::Template TileTemplate() {
         cube.surfaceObject = &surface;
         cube.surfaceTextureObject = &picture;
         cube.hint = &hint;
+        cube.topSensor = &sensor;
         cube.speedMove = kTileSpeed;
         return root;
     });

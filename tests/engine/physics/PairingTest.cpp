@@ -34,6 +34,9 @@ PairSide Solid(const void* body, Motion motion, int layer = 0) {
 PairSide Trigger(const void* body, Motion motion, int layer = 0) {
     return PairSide{body, motion, layer, true};
 }
+PairSide Shapeless(const void* body, Motion motion) {
+    return PairSide{body, motion, 0, false, true};
+}
 
 class PairingRule : public ::testing::TestWithParam<PairCase> {};
 
@@ -53,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"TwoTriggersOfOneBody", Trigger(x, Motion::Dynamic), Trigger(x, Motion::Dynamic), false},
         PairCase{"TriggersOfOneKinematicBody", Trigger(x, Motion::Kinematic), Trigger(x, Motion::Kinematic),
                  false},
+        // A body whose colliders are all off has nothing to meet anything with.
+        PairCase{"ShapelessKinematicAndDynamic", Shapeless(x, Motion::Kinematic), Solid(y, Motion::Dynamic),
+                 false},
+        PairCase{"ShapelessDynamicAndStatic", Shapeless(x, Motion::Dynamic), Solid(nullptr, Motion::Static),
+                 false},
+        PairCase{"ShapelessAndTrigger", Shapeless(x, Motion::Kinematic), Trigger(y, Motion::Dynamic), false},
         // Solids meet when one of them moves by the physics.
         PairCase{"DynamicAndStatic", Solid(x, Motion::Dynamic), Solid(nullptr, Motion::Static), true},
         PairCase{"DynamicAndKinematic", Solid(x, Motion::Dynamic), Solid(y, Motion::Kinematic), true},

@@ -139,6 +139,25 @@ TEST_F(PhysicsWorldTest, KinematicTriggerMovedOverAStaticColliderReports) {
     EXPECT_TRUE(postLog.collisions.empty()) << "a static and a kinematic body never collide";
 }
 
+// A kinematic body with its colliders off is left out of the simulation's moves; its collider,
+// back on, stands where the object went meanwhile.
+TEST_F(PhysicsWorldTest, ACollidersReturnFindsItsKinematicBodyWhereTheObjectWent) {
+    GameObject& post = Box("post", glm::vec3(3.0f, 0.0f, 0.0f), glm::vec3(1.0f));
+    auto& postLog = post.AddComponent<ContactLog>();
+    GameObject& sweeper = Box("sweeper", glm::vec3(0.0f), glm::vec3(1.0f), 0.0f, true);
+    auto& zone = *sweeper.GetComponent<BoxCollider>();
+    zone.SetTrigger(true);
+    zone.SetEnabled(false);
+    for (int i = 0; i < 30; ++i) {
+        sweeper.transform().Translate(glm::vec3(0.1f, 0.0f, 0.0f));
+        scene.Frame(kFrame);
+    }
+    EXPECT_TRUE(postLog.triggers.empty()) << "no collider, no touch";
+    zone.SetEnabled(true);
+    scene.Frame(kFrame);
+    EXPECT_EQ(postLog.triggers.size(), 1u) << "the trigger is back over the post";
+}
+
 struct SinkCase {
     float speed;   // units per second
     bool carried;  // slow enough that the body stays on the tile

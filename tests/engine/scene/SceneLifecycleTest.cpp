@@ -180,3 +180,60 @@ TEST_F(SceneLifecycle, HooksAComponentHasRunEveryFrameWhileTheOthersAreLeftOut) 
     scene.Frame(0.02f);
     EXPECT_EQ(journal, (std::vector<std::string>{"all.FixedUpdate", "all.Update", "all.LateUpdate"}));
 }
+
+namespace {
+/// Turns its targets' objects on in its Update.
+class Waker : public Component {
+  public:
+    std::vector<GameObject*> targets;
+
+  protected:
+    void Update() override {
+        journal.push_back("wake");
+        for (GameObject* o : targets)
+            o->SetActive(true);
+        targets.clear();
+    }
+};
+}  // namespace
+
+// Components switched off and on again run in the order they were made, not the order they came
+// back in; one switched on by an Update runs in that same pass when it was made later, and from the
+// next frame when it was made earlier (its turn has gone by).
+TEST_F(SceneLifecycle, ComponentsSwitchedOffAndOnRunInTheOrderTheyWereMade) {
+    GameObject& a = scene.CreateObject("a");
+    a.AddComponent<Recorder>("a");
+    GameObject& b = scene.CreateObject("b");
+    b.AddComponent<Recorder>("b");
+    GameObject& c = scene.CreateObject("c");
+    c.AddComponent<Recorder>("c");
+    scene.Frame(1.0f / 60.0f);
+    a.SetActive(false);
+    c.SetActive(false);
+    journal.clear();
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.FixedUpdate", "b.Update", "b.LateUpdate"}));
+
+    c.SetActive(true);
+    a.SetActive(true);
+    journal.clear();
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate",
+                                                 "a.Update", "b.Update", "c.Update", "a.LateUpdate",
+                                                 "b.LateUpdate", "c.LateUpdate"}));
+
+    // The waker is made after a and before d; it turns both on in its Update.
+    a.SetActive(false);
+    GameObject& w = scene.CreateObject("w");
+    auto& waker = w.AddComponent<Waker>();
+    GameObject& d = scene.CreateObject("d");
+    d.SetActive(false);
+    d.AddComponent<Recorder>("d");
+    waker.targets = {&a, &d};
+    journal.clear();
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"b.FixedUpdate", "c.FixedUpdate", "b.Update", "c.Update", "wake",
+                                        "a.OnEnable", "d.Awake", "d.OnEnable", "d.Start", "d.Update",
+                                        "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+}

@@ -139,3 +139,29 @@ TEST_F(TutorialScenario, ATouchOfTheTargetTileAfterTheWinWinsNothingMore) {
     EXPECT_EQ(Game().state, GameState::WIN);
     EXPECT_TRUE(refs.ui->WinPanel->activeInHierarchy());
 }
+
+// Only the tutorial reads a touch of a tile; elsewhere the tiles' top sensors stay off, so the
+// physics spends nothing on them while every character stands in one.
+TEST_F(TutorialScenario, OnlyTheTutorialsTilesSenseATouch) {
+    struct Case {
+        int level;
+        bool senses;
+    };
+    for (const Case c : {Case{1, true}, Case{5, false}, Case{100, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Launch(c.level, 7);
+        Press();
+        HoldStill();
+        Frame();
+        // The player steps from the tile it landed on onto the next one.
+        std::vector<CubeObject*> others = Tiles();
+        std::erase(others, TileUnder(Player().transform().position()));
+        CubeObject* tile = Nearest(others, Player().transform().position());
+        ASSERT_NE(tile, nullptr);
+        WatchTouches(*tile);
+        ASSERT_TRUE(ReachTile(*tile));
+        RunFor(0.5f);
+        EXPECT_EQ(touches > 0, c.senses) << touches << " touches";
+        Shutdown();
+    }
+}
