@@ -345,7 +345,9 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     if (size <= 0) return;
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // 16 bits of depth over the light's 120-odd units are steps of 2 mm, far finer than the bias;
+    // the software rasteriser clears, writes and reads half the bytes of a 24-bit map.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -359,11 +361,6 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    // Each frame clears only the part it reads; the edge texels are never drawn, so this one clear
-    // keeps them in sunlight.
-    glDepthMask(GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 // One upload for the frame.
@@ -420,25 +417,23 @@ void WorldRenderer::Impl::BindShadowMap(bool shadowed) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Only the area the shadowed receivers read is cleared and drawn; with none shadowed the map is
-// not read at all.
+// Only the area the shadowed receivers read is drawn; with none shadowed the map is not read at
+// all. The whole map is cleared: the software rasteriser fills a whole map's tiles like memory,
+// but clears part of one by shading a quad over it, which costs more even at a quarter of the map.
 void WorldRenderer::Impl::ShadowPass(Stats& stats) {
     const glm::ivec4 area = plan->shadowArea;
     if (area.z <= 0 || area.w <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, area.y, area.z, area.w);
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
     // The edge texels stay clear: lookups beyond the map clamp to them and find sunlight.
     const glm::ivec2 first = glm::max(glm::ivec2(area), glm::ivec2(1));
     const glm::ivec2 end =
         glm::min(glm::ivec2(area) + glm::ivec2(area.z, area.w), glm::ivec2(shadowSize - 1));
-    if (end.x <= first.x || end.y <= first.y) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
+    if (end.x <= first.x || end.y <= first.y) return;
+    glEnable(GL_SCISSOR_TEST);
     glScissor(first.x, first.y, end.x - first.x, end.y - first.y);
     glDisable(GL_BLEND);
     // Closed meshes draw only the faces towards the sun: the nearest depth is the same, and the
