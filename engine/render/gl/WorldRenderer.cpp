@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -26,6 +27,9 @@ MeshLibrary::Detail ToDetail(MeshDetail detail) {
 }
 bool IsFlat(MeshKind kind) {
     return kind == MeshKind::Quad || kind == MeshKind::Plane;
+}
+bool SameBatch(const DrawBatch& a, const DrawBatch& b) {
+    return a.kind == b.kind && a.detail == b.detail && a.count == b.count;
 }
 
 // Instance attributes at locations 3..8: matrix columns, colour, rounding + flags.
@@ -277,6 +281,14 @@ struct WorldRenderer::Impl {
     unsigned skyVao = 0;
     unsigned shadowTexture = 0, shadowFramebuffer = 0;
     int shadowSize = 0;
+    // What the map holds: the casters, the light and the area of the last pass that drew it.
+    struct ShadowContents {
+        bool valid = false;
+        glm::mat4 lightViewProj{1.0f};
+        glm::ivec4 area{0};
+        std::vector<tf::DrawBatch> batches;
+        std::vector<FrameInstance> instances;
+    } shadowContents;
 
     // Per frame: the variant in use and which have had the frame's uniforms.
     const FramePlan* plan = nullptr;
@@ -290,6 +302,8 @@ struct WorldRenderer::Impl {
     void DrawBatch(const tf::DrawBatch& batch, std::size_t count);
     LitPass& UseLit(bool blended, bool shadowed);
     void BindShadowMap(bool shadowed);
+    bool ShadowMapHoldsThisFrame() const;
+    void KeepShadowContents();
     void ShadowPass(Stats& stats);
     void ClearTarget(unsigned target, const Viewport& area, bool clip);
     void OpaquePass(Stats& stats);
@@ -342,6 +356,7 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     shadowFramebuffer = shadowTexture = 0;
     shadowSize = size;
+    shadowContents.valid = false;
     if (size <= 0) return;
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -417,12 +432,45 @@ void WorldRenderer::Impl::BindShadowMap(bool shadowed) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Whether the map already holds what this frame's pass would draw: the same light, area and
+// casters, each where it was, in the same order.
+bool WorldRenderer::Impl::ShadowMapHoldsThisFrame() const {
+    const ShadowContents& held = shadowContents;
+    if (!held.valid || held.lightViewProj != plan->lightViewProj || held.area != plan->shadowArea ||
+        held.batches.size() != plan->casters.size())
+        return false;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < plan->casters.size(); ++i) {
+        const tf::DrawBatch& batch = plan->casters[i];
+        if (!SameBatch(batch, held.batches[i]) ||
+            std::memcmp(&plan->instances[batch.first], &held.instances[next],
+                        batch.count * sizeof(FrameInstance)) != 0)
+            return false;
+        next += batch.count;
+    }
+    return true;
+}
+
+void WorldRenderer::Impl::KeepShadowContents() {
+    ShadowContents& held = shadowContents;
+    held.valid = true;
+    held.lightViewProj = plan->lightViewProj;
+    held.area = plan->shadowArea;
+    held.batches = plan->casters;
+    held.instances.clear();
+    for (const tf::DrawBatch& batch : plan->casters)
+        held.instances.insert(held.instances.end(), plan->instances.begin() + std::ptrdiff_t(batch.first),
+                              plan->instances.begin() + std::ptrdiff_t(batch.first + batch.count));
+}
+
 // Only the area the shadowed receivers read is drawn; with none shadowed the map is not read at
-// all. The whole map is cleared: the software rasteriser fills a whole map's tiles like memory,
+// all. Tiles rest most of a round: while nothing that casts moves, the map from the last pass is
+// read again. The whole map is cleared: the software rasteriser fills a whole map's tiles like memory,
 // but clears part of one by shading a quad over it, which costs more even at a quarter of the map.
 void WorldRenderer::Impl::ShadowPass(Stats& stats) {
     const glm::ivec4 area = plan->shadowArea;
-    if (area.z <= 0 || area.w <= 0) return;
+    if (area.z <= 0 || area.w <= 0 || ShadowMapHoldsThisFrame()) return;
+    KeepShadowContents();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
