@@ -25,6 +25,10 @@ struct ShadowSettings {
     float shadowRadius = 11.0f;
     /// Height of the ground plane the camera's focus is taken on, world units.
     float focusHeight = 0.0f;
+    /// Screen pixels a shadow-map texel may cover on the nearest shadowed receiver for one filtered
+    /// compare a pixel to do: its ramp is then a texel, no wider than a pixel, too fine for steps
+    /// to show. Coarser texels take two, a tent two texels wide. 0 always takes two.
+    float oneTapTexelPixels = 1.0f;
 };
 
 /// What a frame is drawn from and into.
@@ -78,6 +82,8 @@ class WorldFrontEnd {
         Keyed item;
         LightBox box;
         bool blended;
+        // Bounding radius, world units.
+        float radius;
     };
     struct Caster {
         int kind;
@@ -125,6 +131,7 @@ class WorldFrontEnd {
     float casterMargin_ = 0.0f;
     float shadowRadius_ = 1.0f;
     int shadowMapSize_ = 0;
+    float oneTapTexelPixels_ = 0.0f;
     std::vector<GameObject*> stack_;
 };
 

@@ -55,7 +55,8 @@ vec3 LocalNormal() {
 // software rasteriser shades each pixel with a handful of operations plus the shadow tap. It also
 // pays for every value it interpolates, so the vertex stage folds the colour, light and fog into as
 // few as the variant needs: what shows without the sun, and what the sun adds where it reaches.
-// Compiled four times, opaque or blended, receiving shadows or not (see kLitFragment).
+// Compiled six times, opaque or blended, receiving no shadows, or shadows with one or two taps
+// (see kLitFragment).
 const char* const kLitVertex = R"(
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowFromWorld;
@@ -182,10 +183,16 @@ void main() {
     // wide, wide enough that an edge at an angle to the texels reads as one ramp, not as steps.
     // The software rasteriser pays for every tap on every receiving pixel, so each pixel takes
     // the two on one diagonal and its neighbours the other two: every 2x2 block of pixels holds
-    // the whole tent. The map's edge texels are kept empty, so beyond the map all is in sunlight.
+    // the whole tent. Where a texel is no bigger than a pixel, one compare's ramp is already finer
+    // than the pixels and the second is left out. The map's edge texels are kept empty, so beyond
+    // the map all is in sunlight.
+#ifdef ONE_TAP
+    float lit = 2.0 * textureLod(u_shadowMap, v_shadowPos, 0.0);
+#else
     float across = fract((gl_FragCoord.x + gl_FragCoord.y) * 0.5) * 2.0 - 0.5;
     vec3 tap = vec3(u_shadowTexel * vec2(0.5, across), 0.0);
     float lit = textureLod(u_shadowMap, v_shadowPos + tap, 0.0) + textureLod(u_shadowMap, v_shadowPos - tap, 0.0);
+#endif
     sun = 1.0 - u_shadowStrength * (1.0 - 0.5 * lit);
 #endif
 #ifdef TRANSPARENT
@@ -262,15 +269,17 @@ struct WorldRenderer::Impl {
         int viewProj, texture, textured, shadowMap, shadowFromWorld, shadowStrength, sunDir, sunColor,
             skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange, shadowTexel;
     };
-    // The variants of the lit shader: opaque and blended, each without and with shadows.
+    // The variants of the lit shader: opaque and blended, each without shadows, with one shadow tap
+    // and with two.
     struct LitPass {
         ShaderProgram program;
         LitUniforms u{};
         bool Build(const char* name, const char* defines);
         void SetFrame(const FramePlan& plan, const WorldLighting& lighting, int shadowSize) const;
     };
-    std::array<LitPass, 4> lit;
-    LitPass& Lit(bool blended, bool shadowed) { return lit[(blended ? 2 : 0) + (shadowed ? 1 : 0)]; }
+    std::array<LitPass, 6> lit;
+    static int LitIndex(bool blended, int shadowTaps) { return (blended ? 3 : 0) + shadowTaps; }
+    LitPass& Lit(bool blended, int shadowTaps) { return lit[LitIndex(blended, shadowTaps)]; }
     int shadowLightViewProj = -1;
     struct SkyUniforms {
         int inverseViewProj, skyTop, skyHorizon, voidNear, voidFar;
@@ -293,7 +302,7 @@ struct WorldRenderer::Impl {
     // Per frame: the variant in use and which have had the frame's uniforms.
     const FramePlan* plan = nullptr;
     const WorldLighting* lighting = nullptr;
-    std::array<bool, 4> litReady{};
+    std::array<bool, 6> litReady{};
     const LitPass* litInUse = nullptr;
 
     void EnsureShadowMap(int size);
@@ -414,7 +423,7 @@ void WorldRenderer::Impl::DrawBatch(const tf::DrawBatch& batch, std::size_t coun
 
 // Each variant gets the frame's uniforms the first time it is used.
 WorldRenderer::Impl::LitPass& WorldRenderer::Impl::UseLit(bool blended, bool shadowed) {
-    const int index = (blended ? 2 : 0) + (shadowed ? 1 : 0);
+    const int index = LitIndex(blended, shadowed ? (plan->oneShadowTap ? 1 : 2) : 0);
     LitPass& pass = lit[index];
     if (&pass == litInUse) return pass;
     litInUse = &pass;
@@ -595,10 +604,13 @@ void WorldRenderer::Impl::RestoreState() {
 
 WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
     Impl& d = *impl_;
-    d.ok = d.Lit(false, false).Build("world lit", "") &&
-           d.Lit(false, true).Build("world lit shadowed", "#define SHADOWED\n") &&
-           d.Lit(true, false).Build("world lit blended", "#define TRANSPARENT\n") &&
-           d.Lit(true, true).Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
+    d.ok = d.Lit(false, 0).Build("world lit", "") &&
+           d.Lit(false, 1).Build("world lit shadowed one tap", "#define SHADOWED\n#define ONE_TAP\n") &&
+           d.Lit(false, 2).Build("world lit shadowed", "#define SHADOWED\n") &&
+           d.Lit(true, 0).Build("world lit blended", "#define TRANSPARENT\n") &&
+           d.Lit(true, 1).Build("world lit blended shadowed one tap",
+                                "#define TRANSPARENT\n#define SHADOWED\n#define ONE_TAP\n") &&
+           d.Lit(true, 2).Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
            d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
            d.sky.Build("world sky", kSkyVertex, kSkyFragment.c_str());
     if (d.ok) {
