@@ -52,7 +52,8 @@ struct WorldView {
 /// - its detail follows its size on screen;
 /// - a mesh with a picture or a colour alpha below 1 is transparent, sorted back to front with
 ///   the particles; everything else is opaque, grouped by mesh and detail, front to back;
-/// - a receiver gets the shadowed shader only where some caster's shadow can reach it;
+/// - a receiver gets the shadowed shader only where some caster's shadow can reach it, with one
+///   filtered compare a pixel when the map's texels are no bigger than pixels on the nearest one;
 /// - a MeshRenderer on the same object as a ParticleSystem is that effect's material;
 /// - cube particles are small tumbling cubes, quad particles face the camera: with a picture as
 ///   that picture, without one as a soft round puff; with fadeOut they fade over the last third
