@@ -71,8 +71,11 @@ struct FramePlan {
     glm::mat4 lightViewProj{1.0f};
     glm::mat4 shadowFromWorld{1.0f};
     /// The part of the shadow map the shadowed receivers read, texels (x, y, width, height; empty
-    /// when none is shadowed): only it is cleared and drawn, the rest is never looked up.
+    /// when none is shadowed): only it is drawn, the rest is never looked up.
     glm::ivec4 shadowArea{0};
+    /// The shadow map's texels are fine enough on screen for one filtered compare a pixel
+    /// (ShadowSettings::oneTapTexelPixels).
+    bool oneShadowTap = false;
     /// The clear's colour (premultiplied RGBA) and whether it is the whole background, so the
     /// sky pass is skipped.
     glm::vec4 clearColor{0.0f};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 #include "engine/render/MeshRounding.h"
 #include "engine/render/ParticleSystem.h"
@@ -212,6 +213,7 @@ void WorldFrontEnd::PlaceShadowMap(const WorldLighting& lighting, const ShadowSe
     casterMargin_ = kShadowLookupOffset + kShadowLookupTexels / shadowTexelsPerUnit_;
     shadowRadius_ = radius;
     shadowMapSize_ = std::max(shadows.shadowMapSize, 0);
+    oneTapTexelPixels_ = shadows.oneTapTexelPixels;
 }
 
 void WorldFrontEnd::PlaceBackground(const WorldView& view, const WorldLighting& lighting) {
@@ -279,19 +281,24 @@ void WorldFrontEnd::AddMesh(MeshRenderer& r) {
     const Texture* texture = blended ? material.mainTexture.get() : nullptr;
     const int list = kind + static_cast<int>(DetailFor(r.mesh, pixels)) * kKinds;
     if (plan_.shadows && r.receiveShadows && pixels >= kShadowReceiverPixels)
-        receivers_.push_back({{depth, list, texture, instance}, InLightView(lightView_ * model), blended});
+        receivers_.push_back(
+            {{depth, list, texture, instance}, InLightView(lightView_ * model), blended, radius});
     else if (blended)
         transparent_.push_back({depth, list, texture, instance});
     else
         opaque_[list].push_back({depth, list, nullptr, instance});
 }
 
+// A receiver takes the shadowed shader where some caster can shade it. Where the map's texels are
+// no bigger than pixels on the nearest of them, one filtered compare a pixel leaves no steps to see.
 void WorldFrontEnd::PlaceReceivers() {
+    float nearest = std::numeric_limits<float>::max();
     for (Receiver& r : receivers_) {
         const bool shadowed = std::any_of(casters_.begin(), casters_.end(),
                                           [&](const Caster& caster) { return CanShade(caster.box, r.box); });
         plan_.stats.shadowedInstances += shadowed ? 1 : 0;
         if (shadowed) shadedBoxes_.push_back(&r.box);
+        if (shadowed) nearest = std::min(nearest, r.item.depth - r.radius);
         // The shadowed lists follow the unshadowed ones.
         if (shadowed) r.item.list += kPerShadowing;
         if (r.blended)
@@ -299,6 +306,8 @@ void WorldFrontEnd::PlaceReceivers() {
         else
             opaque_[r.item.list].push_back(r.item);
     }
+    const float texelPixels = focalPixels_ / (std::max(nearest, 0.1f) * shadowTexelsPerUnit_);
+    plan_.oneShadowTap = !shadedBoxes_.empty() && texelPixels <= oneTapTexelPixels_;
 }
 
 // The shadow map is read only by the shadowed receivers: a caster whose shadow reaches none of them

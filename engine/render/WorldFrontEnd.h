@@ -25,6 +25,10 @@ struct ShadowSettings {
     float shadowRadius = 11.0f;
     /// Height of the ground plane the camera's focus is taken on, world units.
     float focusHeight = 0.0f;
+    /// Screen pixels a shadow-map texel may cover on the nearest shadowed receiver for one filtered
+    /// compare a pixel to do: its ramp is then a texel, no wider than a pixel, too fine for steps
+    /// to show. Coarser texels take two, a tent two texels wide. 0 always takes two.
+    float oneTapTexelPixels = 1.0f;
 };
 
 /// What a frame is drawn from and into.
@@ -48,7 +52,8 @@ struct WorldView {
 /// - its detail follows its size on screen;
 /// - a mesh with a picture or a colour alpha below 1 is transparent, sorted back to front with
 ///   the particles; everything else is opaque, grouped by mesh and detail, front to back;
-/// - a receiver gets the shadowed shader only where some caster's shadow can reach it;
+/// - a receiver gets the shadowed shader only where some caster's shadow can reach it, with one
+///   filtered compare a pixel when the map's texels are no bigger than pixels on the nearest one;
 /// - a MeshRenderer on the same object as a ParticleSystem is that effect's material;
 /// - cube particles are small tumbling cubes, quad particles face the camera: with a picture as
 ///   that picture, without one as a soft round puff; with fadeOut they fade over the last third
@@ -78,6 +83,8 @@ class WorldFrontEnd {
         Keyed item;
         LightBox box;
         bool blended;
+        // Bounding radius, world units.
+        float radius;
     };
     struct Caster {
         int kind;
@@ -125,6 +132,7 @@ class WorldFrontEnd {
     float casterMargin_ = 0.0f;
     float shadowRadius_ = 1.0f;
     int shadowMapSize_ = 0;
+    float oneTapTexelPixels_ = 0.0f;
     std::vector<GameObject*> stack_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -26,6 +27,9 @@ MeshLibrary::Detail ToDetail(MeshDetail detail) {
 }
 bool IsFlat(MeshKind kind) {
     return kind == MeshKind::Quad || kind == MeshKind::Plane;
+}
+bool SameBatch(const DrawBatch& a, const DrawBatch& b) {
+    return a.kind == b.kind && a.detail == b.detail && a.count == b.count;
 }
 
 // Instance attributes at locations 3..8: matrix columns, colour, rounding + flags.
@@ -51,7 +55,8 @@ vec3 LocalNormal() {
 // software rasteriser shades each pixel with a handful of operations plus the shadow tap. It also
 // pays for every value it interpolates, so the vertex stage folds the colour, light and fog into as
 // few as the variant needs: what shows without the sun, and what the sun adds where it reaches.
-// Compiled four times, opaque or blended, receiving shadows or not (see kLitFragment).
+// Compiled six times, opaque or blended, receiving no shadows, or shadows with one or two taps
+// (see kLitFragment).
 const char* const kLitVertex = R"(
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowFromWorld;
@@ -178,10 +183,16 @@ void main() {
     // wide, wide enough that an edge at an angle to the texels reads as one ramp, not as steps.
     // The software rasteriser pays for every tap on every receiving pixel, so each pixel takes
     // the two on one diagonal and its neighbours the other two: every 2x2 block of pixels holds
-    // the whole tent. The map's edge texels are kept empty, so beyond the map all is in sunlight.
+    // the whole tent. Where a texel is no bigger than a pixel, one compare's ramp is already finer
+    // than the pixels and the second is left out. The map's edge texels are kept empty, so beyond
+    // the map all is in sunlight.
+#ifdef ONE_TAP
+    float lit = 2.0 * textureLod(u_shadowMap, v_shadowPos, 0.0);
+#else
     float across = fract((gl_FragCoord.x + gl_FragCoord.y) * 0.5) * 2.0 - 0.5;
     vec3 tap = vec3(u_shadowTexel * vec2(0.5, across), 0.0);
     float lit = textureLod(u_shadowMap, v_shadowPos + tap, 0.0) + textureLod(u_shadowMap, v_shadowPos - tap, 0.0);
+#endif
     sun = 1.0 - u_shadowStrength * (1.0 - 0.5 * lit);
 #endif
 #ifdef TRANSPARENT
@@ -258,15 +269,17 @@ struct WorldRenderer::Impl {
         int viewProj, texture, textured, shadowMap, shadowFromWorld, shadowStrength, sunDir, sunColor,
             skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange, shadowTexel;
     };
-    // The variants of the lit shader: opaque and blended, each without and with shadows.
+    // The variants of the lit shader: opaque and blended, each without shadows, with one shadow tap
+    // and with two.
     struct LitPass {
         ShaderProgram program;
         LitUniforms u{};
         bool Build(const char* name, const char* defines);
         void SetFrame(const FramePlan& plan, const WorldLighting& lighting, int shadowSize) const;
     };
-    std::array<LitPass, 4> lit;
-    LitPass& Lit(bool blended, bool shadowed) { return lit[(blended ? 2 : 0) + (shadowed ? 1 : 0)]; }
+    std::array<LitPass, 6> lit;
+    static int LitIndex(bool blended, int shadowTaps) { return (blended ? 3 : 0) + shadowTaps; }
+    LitPass& Lit(bool blended, int shadowTaps) { return lit[LitIndex(blended, shadowTaps)]; }
     int shadowLightViewProj = -1;
     struct SkyUniforms {
         int inverseViewProj, skyTop, skyHorizon, voidNear, voidFar;
@@ -277,11 +290,19 @@ struct WorldRenderer::Impl {
     unsigned skyVao = 0;
     unsigned shadowTexture = 0, shadowFramebuffer = 0;
     int shadowSize = 0;
+    // What the map holds: the casters, the light and the area of the last pass that drew it.
+    struct ShadowContents {
+        bool valid = false;
+        glm::mat4 lightViewProj{1.0f};
+        glm::ivec4 area{0};
+        std::vector<tf::DrawBatch> batches;
+        std::vector<FrameInstance> instances;
+    } shadowContents;
 
     // Per frame: the variant in use and which have had the frame's uniforms.
     const FramePlan* plan = nullptr;
     const WorldLighting* lighting = nullptr;
-    std::array<bool, 4> litReady{};
+    std::array<bool, 6> litReady{};
     const LitPass* litInUse = nullptr;
 
     void EnsureShadowMap(int size);
@@ -290,6 +311,8 @@ struct WorldRenderer::Impl {
     void DrawBatch(const tf::DrawBatch& batch, std::size_t count);
     LitPass& UseLit(bool blended, bool shadowed);
     void BindShadowMap(bool shadowed);
+    bool ShadowMapHoldsThisFrame() const;
+    void KeepShadowContents();
     void ShadowPass(Stats& stats);
     void ClearTarget(unsigned target, const Viewport& area, bool clip);
     void OpaquePass(Stats& stats);
@@ -342,10 +365,13 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     shadowFramebuffer = shadowTexture = 0;
     shadowSize = size;
+    shadowContents.valid = false;
     if (size <= 0) return;
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // 16 bits of depth over the light's 120-odd units are steps of 2 mm, far finer than the bias;
+    // the software rasteriser clears, writes and reads half the bytes of a 24-bit map.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -359,11 +385,6 @@ void WorldRenderer::Impl::EnsureShadowMap(int size) {
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    // Each frame clears only the part it reads; the edge texels are never drawn, so this one clear
-    // keeps them in sunlight.
-    glDepthMask(GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 // One upload for the frame.
@@ -402,7 +423,7 @@ void WorldRenderer::Impl::DrawBatch(const tf::DrawBatch& batch, std::size_t coun
 
 // Each variant gets the frame's uniforms the first time it is used.
 WorldRenderer::Impl::LitPass& WorldRenderer::Impl::UseLit(bool blended, bool shadowed) {
-    const int index = (blended ? 2 : 0) + (shadowed ? 1 : 0);
+    const int index = LitIndex(blended, shadowed ? (plan->oneShadowTap ? 1 : 2) : 0);
     LitPass& pass = lit[index];
     if (&pass == litInUse) return pass;
     litInUse = &pass;
@@ -420,25 +441,56 @@ void WorldRenderer::Impl::BindShadowMap(bool shadowed) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Only the area the shadowed receivers read is cleared and drawn; with none shadowed the map is
-// not read at all.
+// Whether the map already holds what this frame's pass would draw: the same light, area and
+// casters, each where it was, in the same order.
+bool WorldRenderer::Impl::ShadowMapHoldsThisFrame() const {
+    const ShadowContents& held = shadowContents;
+    if (!held.valid || held.lightViewProj != plan->lightViewProj || held.area != plan->shadowArea ||
+        held.batches.size() != plan->casters.size())
+        return false;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < plan->casters.size(); ++i) {
+        const tf::DrawBatch& batch = plan->casters[i];
+        if (!SameBatch(batch, held.batches[i]) ||
+            std::memcmp(&plan->instances[batch.first], &held.instances[next],
+                        batch.count * sizeof(FrameInstance)) != 0)
+            return false;
+        next += batch.count;
+    }
+    return true;
+}
+
+void WorldRenderer::Impl::KeepShadowContents() {
+    ShadowContents& held = shadowContents;
+    held.valid = true;
+    held.lightViewProj = plan->lightViewProj;
+    held.area = plan->shadowArea;
+    held.batches = plan->casters;
+    held.instances.clear();
+    for (const tf::DrawBatch& batch : plan->casters)
+        held.instances.insert(held.instances.end(), plan->instances.begin() + std::ptrdiff_t(batch.first),
+                              plan->instances.begin() + std::ptrdiff_t(batch.first + batch.count));
+}
+
+// Only the area the shadowed receivers read is drawn; with none shadowed the map is not read at
+// all. Tiles rest most of a round: while nothing that casts moves, the map from the last pass is
+// read again. The whole map is cleared: the software rasteriser fills a whole map's tiles like memory,
+// but clears part of one by shading a quad over it, which costs more even at a quarter of the map.
 void WorldRenderer::Impl::ShadowPass(Stats& stats) {
     const glm::ivec4 area = plan->shadowArea;
-    if (area.z <= 0 || area.w <= 0) return;
+    if (area.z <= 0 || area.w <= 0 || ShadowMapHoldsThisFrame()) return;
+    KeepShadowContents();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, area.y, area.z, area.w);
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
     // The edge texels stay clear: lookups beyond the map clamp to them and find sunlight.
     const glm::ivec2 first = glm::max(glm::ivec2(area), glm::ivec2(1));
     const glm::ivec2 end =
         glm::min(glm::ivec2(area) + glm::ivec2(area.z, area.w), glm::ivec2(shadowSize - 1));
-    if (end.x <= first.x || end.y <= first.y) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
+    if (end.x <= first.x || end.y <= first.y) return;
+    glEnable(GL_SCISSOR_TEST);
     glScissor(first.x, first.y, end.x - first.x, end.y - first.y);
     glDisable(GL_BLEND);
     // Closed meshes draw only the faces towards the sun: the nearest depth is the same, and the
@@ -552,10 +604,13 @@ void WorldRenderer::Impl::RestoreState() {
 
 WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
     Impl& d = *impl_;
-    d.ok = d.Lit(false, false).Build("world lit", "") &&
-           d.Lit(false, true).Build("world lit shadowed", "#define SHADOWED\n") &&
-           d.Lit(true, false).Build("world lit blended", "#define TRANSPARENT\n") &&
-           d.Lit(true, true).Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
+    d.ok = d.Lit(false, 0).Build("world lit", "") &&
+           d.Lit(false, 1).Build("world lit shadowed one tap", "#define SHADOWED\n#define ONE_TAP\n") &&
+           d.Lit(false, 2).Build("world lit shadowed", "#define SHADOWED\n") &&
+           d.Lit(true, 0).Build("world lit blended", "#define TRANSPARENT\n") &&
+           d.Lit(true, 1).Build("world lit blended shadowed one tap",
+                                "#define TRANSPARENT\n#define SHADOWED\n#define ONE_TAP\n") &&
+           d.Lit(true, 2).Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
            d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
            d.sky.Build("world sky", kSkyVertex, kSkyFragment.c_str());
     if (d.ok) {

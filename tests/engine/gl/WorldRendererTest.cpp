@@ -189,6 +189,80 @@ TEST_F(WorldRendererTest, AShadowDoesNotStayWhereItsCasterLeft) {
     EXPECT_GT(Brightness(Seen(under)), 0.97f * lit) << "no shadow stays behind";
 }
 
+// Where the map's texels are finer than the pixels, one filtered compare a pixel draws the shadow
+// that two do, but for a few pixels along its edge. The tile is small, so its nearest point is
+// far enough for the texels to be finer than pixels on all of it.
+TEST_F(WorldRendererTest, OneShadowTapOnFineTexelsLooksLikeTwo) {
+    Add("Tile", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0.6f, -0.1f, 0.8f}, {3, 0.2f, 3})
+        .castShadows = false;
+    Add("Ball", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f), {0.0f, 1.4f, 0.0f}, glm::vec3(1.0f))
+        .receiveShadows = false;
+    renderer_->settings().shadowMapSize = 2048;
+    renderer_->settings().oneTapTexelPixels = 0.0f;
+    Render();
+    const std::vector<unsigned char> two = context_->Read();
+    renderer_->settings().oneTapTexelPixels = 1.0f;
+    Render();
+    const std::vector<unsigned char> one = context_->Read();
+    int differ = 0, largest = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        const int d = std::abs(int(one[i]) - int(two[i]));
+        differ += d > 2 ? 1 : 0;
+        largest = std::max(largest, d);
+    }
+    EXPECT_GT(largest, 0) << "the fine map took one tap";
+    EXPECT_LT(differ, kSize * kSize / 100) << "channels that differ by more than 2 of 255";
+    EXPECT_LT(largest, 40);
+}
+
+// Tiles rest most of a round: while nothing that casts moves and the light stays, the last
+// frame's shadow map is read again instead of being drawn, and the picture is the same.
+TEST_F(WorldRendererTest, TheShadowMapIsDrawnAgainOnlyWhenSomethingThatCastsOrTheLightChanged) {
+    Add("Floor", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0, -0.1f, 0}, {12, 0.2f, 12})
+        .castShadows = false;
+    tf::MeshRenderer& ball = Add("Ball", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f),
+                                 {0.0f, 1.4f, 0.0f}, glm::vec3(0.8f));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"nothing changed", [] {}, false},
+        {"the ball moved",
+         [&] {
+             ball.transform().SetPosition({0.3f, 1.4f, 0.0f});
+         },
+         true},
+        {"the ball grew", [&] { ball.meshScale = glm::vec3(0.9f); }, true},
+        {"the sun turned",
+         [&] {
+             renderer_->lighting().sunDirection = {0.3f, -1.0f, 0.5f};
+         },
+         true},
+        {"the map is finer", [&] { renderer_->settings().shadowMapSize *= 2; }, true},
+        {"and rests", [] {}, false},
+        // Nothing shadowed leaves the map alone, so it still holds the ball.
+        {"the ball stopped casting", [&] { ball.castShadows = false; }, false},
+        {"and casts again where it was", [&] { ball.castShadows = true; }, false},
+    };
+    Render();
+    ASSERT_GT(renderer_->stats().shadowDrawCalls, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Render();
+        const std::vector<unsigned char> seen = context_->Read();
+        EXPECT_EQ(renderer_->stats().shadowDrawCalls > 0, c.drawn) << "the shadow pass drew";
+        // The same frame drawn by a renderer with no map of its own yet.
+        tf::WorldRenderer fresh(*textures_);
+        fresh.settings() = renderer_->settings();
+        fresh.lighting() = renderer_->lighting();
+        context_->Bind();
+        fresh.Draw(*scene_, context_->size());
+        EXPECT_TRUE(context_->Read() == seen) << "the kept map shows what a new one would";
+    }
+}
+
 // Receivers beyond every caster's reach skip the shadowed shader (which the front end's tests pin);
 // they must look exactly as they would with shadows off.
 TEST_F(WorldRendererTest, TilesBeyondEveryShadowLookAsWithShadowsOff) {

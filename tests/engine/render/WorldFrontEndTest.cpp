@@ -197,6 +197,37 @@ TEST_F(WorldFrontEndTest, OnlyTilesUnderAShadowGetTheShadowedShader) {
     EXPECT_EQ(unshadowed.stats.shadowInstances, 0);
 }
 
+// One filtered shadow compare a pixel is enough only where a shadow-map texel is no bigger than a
+// pixel on the nearest shadowed receiver; the camera here is about 8 units from the tile, 274
+// pixels per unit at unit distance on the 256-pixel view.
+TEST_F(WorldFrontEndTest, OneShadowTapOnlyWhereTheMapsTexelsAreNoBiggerThanPixels) {
+    Add("Tile", tf::MeshKind::Cube, kTile, {0.0f, -0.1f, 0.0f}, {3.0f, 0.2f, 3.0f}).castShadows = false;
+    Add("Ball", tf::MeshKind::Sphere, kRed, {0.0f, 1.4f, 0.0f}, glm::vec3(0.6f)).receiveShadows = false;
+    struct Case {
+        int mapSize;
+        int viewSize;
+        float oneTapTexelPixels;
+        bool oneTap;
+    } cases[] = {
+        {512, kSize, 1.0f, false},       // 23 texels a unit: a texel is about 1.4 pixels
+        {1024, kSize, 1.0f, true},       // about 0.7 pixels
+        {2048, kSize, 1.0f, true},       // about 0.4 pixels
+        {1024, 4 * kSize, 1.0f, false},  // a screen four times as fine: about 2.8 pixels
+        {2048, kSize, 0.0f, false},      // asked for two always
+        {1024, kSize, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.mapSize << " map, " << c.viewSize << " view, " << c.oneTapTexelPixels << " pixels");
+        shadows_.shadowMapSize = c.mapSize;
+        shadows_.oneTapTexelPixels = c.oneTapTexelPixels;
+        view_.size = glm::ivec2(c.viewSize);
+        const tf::FramePlan& plan = Plan();
+        ASSERT_EQ(plan.stats.shadowedInstances, 1);
+        EXPECT_EQ(plan.oneShadowTap, c.oneTap);
+    }
+}
+
 // A long low wall has a bounding ball that covers the whole row beside it; only the tile its shadow
 // really falls on may pay for the shadowed shader.
 TEST_F(WorldFrontEndTest, ALongWallShadesOnlyTheTileItsShadowFallsOn) {
