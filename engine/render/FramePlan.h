@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshSides.h"
 
 namespace tf {
 
@@ -37,6 +38,9 @@ struct DrawBatch {
     bool shadowed = false;
     /// The picture on the instances (transparent batches only), or null.
     const Texture* texture = nullptr;
+    /// The sides of a rounded cube that are drawn (see MeshSides.h): those that face away from
+    /// the eye on every instance are left out. All sides for other meshes.
+    std::uint8_t sides = kAllSides;
     /// Index of the first instance and how many follow.
     std::size_t first = 0;
     std::size_t count = 0;

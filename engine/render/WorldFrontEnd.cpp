@@ -279,14 +279,32 @@ void WorldFrontEnd::AddMesh(MeshRenderer& r) {
     }
     const bool blended = material.mainTexture || material.color.a < 0.999f;
     const Texture* texture = blended ? material.mainTexture.get() : nullptr;
-    const int list = kind + static_cast<int>(DetailFor(r.mesh, pixels)) * kKinds;
+    const MeshDetail detail = DetailFor(r.mesh, pixels);
+    const int list = kind + static_cast<int>(detail) * kKinds;
+    const std::uint8_t sides = blended || r.mesh != MeshKind::RoundedCube
+                                   ? kAllSides
+                                   : SidesTowardsEye(model, detail, glm::vec3(instance.round));
     if (plan_.shadows && r.receiveShadows && pixels >= kShadowReceiverPixels)
         receivers_.push_back(
-            {{depth, list, texture, instance}, InLightView(lightView_ * model), blended, radius});
+            {{depth, list, texture, instance, sides}, InLightView(lightView_ * model), blended, radius});
     else if (blended)
         transparent_.push_back({depth, list, texture, instance});
     else
-        opaque_[list].push_back({depth, list, nullptr, instance});
+        opaque_[list].push_back({depth, list, nullptr, instance, sides});
+}
+
+void WorldFrontEnd::SetRoundedCubeSides(MeshDetail detail, SideTriangles sides) {
+    roundedCubeSides_[static_cast<std::size_t>(detail)] = std::move(sides);
+}
+
+// The sides are tested in the mesh's own space, where its triangles are; a mirrored mesh would
+// wind the other way, so it keeps them all.
+std::uint8_t WorldFrontEnd::SidesTowardsEye(const glm::mat4& model, MeshDetail detail,
+                                            const glm::vec3& round) const {
+    const SideTriangles& sides = roundedCubeSides_[static_cast<std::size_t>(detail)];
+    if (sides[0].empty() || glm::determinant(glm::mat3(model)) <= 0.0f) return kAllSides;
+    const glm::vec3 eye(glm::inverse(model) * glm::vec4(plan_.eye, 1.0f));
+    return SidesFacing(sides, eye, round);
 }
 
 // A receiver takes the shadowed shader where some caster can shade it. Where the map's texels are
@@ -383,10 +401,15 @@ void WorldFrontEnd::AddParticles(ParticleSystem& ps, const MeshRenderer* materia
 
 void WorldFrontEnd::Pack() {
     const auto detailOf = [](int list) { return static_cast<MeshDetail>(list % kPerShadowing / kKinds); };
-    const auto batch = [&](int list, const Texture* texture, std::size_t first) {
-        return DrawBatch{
-            static_cast<MeshKind>(list % kKinds), detailOf(list), list >= kPerShadowing, texture, first,
-            plan_.instances.size() - first};
+    const auto batch = [&](int list, const Texture* texture, std::size_t first,
+                           std::uint8_t sides = kAllSides) {
+        return DrawBatch{static_cast<MeshKind>(list % kKinds),
+                         detailOf(list),
+                         list >= kPerShadowing,
+                         texture,
+                         sides,
+                         first,
+                         plan_.instances.size() - first};
     };
     // One batch per mesh, in the order the casters were met.
     for (int k = 0; k < kKinds; ++k) {
@@ -405,12 +428,18 @@ void WorldFrontEnd::Pack() {
                                  (shadowed ? kPerShadowing : 0);
                 auto& items = opaque_[list];
                 if (items.empty()) continue;
-                std::sort(items.begin(), items.end(),
-                          [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
-                const std::size_t first = plan_.instances.size();
-                for (const Keyed& item : items)
-                    plan_.instances.push_back(item.instance);
-                plan_.opaque.push_back(batch(list, nullptr, first));
+                // One batch for each set of sides drawn, each front to back.
+                std::sort(items.begin(), items.end(), [](const Keyed& a, const Keyed& b) {
+                    return a.sides != b.sides ? a.sides > b.sides : a.depth < b.depth;
+                });
+                for (std::size_t i = 0; i < items.size();) {
+                    const std::size_t first = plan_.instances.size();
+                    std::size_t end = i;
+                    for (; end < items.size() && items[end].sides == items[i].sides; ++end)
+                        plan_.instances.push_back(items[end].instance);
+                    plan_.opaque.push_back(batch(list, nullptr, first, items[i].sides));
+                    i = end;
+                }
                 plan_.stats.opaqueInstances += static_cast<int>(items.size());
             }
     // Back to front; neighbours sharing mesh, picture and shadowing go in one batch.

@@ -50,6 +50,8 @@ struct WorldView {
 /// - outside the view it is culled, but may still cast a shadow into it;
 /// - it casts into the shadow map only where its shadow can reach a receiver that reads the map;
 /// - its detail follows its size on screen;
+/// - an opaque rounded cube leaves out the sides that face away from the eye, once the back end
+///   has given their triangles (SetRoundedCubeSides);
 /// - a mesh with a picture or a colour alpha below 1 is transparent, sorted back to front with
 ///   the particles; everything else is opaque, grouped by mesh and detail, front to back;
 /// - a receiver gets the shadowed shader only where some caster's shadow can reach it, with one
@@ -64,6 +66,9 @@ class WorldFrontEnd {
     /// Plans one frame. The plan is reused: it stays valid until the next call.
     const FramePlan& Plan(Scene& scene, const WorldView& view, const WorldLighting& lighting,
                           const ShadowSettings& shadows);
+    /// The triangles of each side of the rounded cube of this detail, as the back end draws it;
+    /// until given, every side is drawn.
+    void SetRoundedCubeSides(MeshDetail detail, SideTriangles sides);
 
   private:
     // A mesh's box [-0.5, 0.5]^3 in the light's view space, where the sunlight runs along -z:
@@ -78,6 +83,7 @@ class WorldFrontEnd {
         int list;
         const Texture* texture;
         FrameInstance instance;
+        std::uint8_t sides = kAllSides;
     };
     struct Receiver {
         Keyed item;
@@ -105,6 +111,7 @@ class WorldFrontEnd {
     void Clear();
     void Collect(Scene& scene);
     void AddMesh(MeshRenderer& r);
+    std::uint8_t SidesTowardsEye(const glm::mat4& model, MeshDetail detail, const glm::vec3& round) const;
     void AddParticles(ParticleSystem& ps, const MeshRenderer* material);
     void PlaceReceivers();
     void KeepCastersThatShadeTheView();
@@ -134,6 +141,7 @@ class WorldFrontEnd {
     int shadowMapSize_ = 0;
     float oneTapTexelPixels_ = 0.0f;
     std::vector<GameObject*> stack_;
+    std::array<SideTriangles, kDetails> roundedCubeSides_;
 };
 
 }  // namespace tf

@@ -32,8 +32,12 @@ unsigned CameraTargets::TextureOf(const std::string& name) const {
 
 int CameraTargets::Draw(Scene& scene) {
     int drawn = 0;
-    for (Camera* camera : scene.FindAll<Camera>()) {
-        if (camera->targetTexture.empty() || !camera->isActiveAndEnabled()) continue;
+    // The scene's own list of cameras: a search of the whole tree for them walked every tile and
+    // limb each frame.
+    for (Camera* camera : scene.cameras()) {
+        if (camera->targetTexture.empty() || !camera->isActiveAndEnabled() ||
+            !camera->gameObject().activeInHierarchy())
+            continue;
         const glm::ivec2 size = glm::clamp(camera->targetSize, glm::ivec2(1), glm::ivec2(4096));
         std::unique_ptr<Target>& target = targets_[camera->targetTexture];
         if (!target) target = std::make_unique<Target>();

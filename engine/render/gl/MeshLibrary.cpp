@@ -59,6 +59,8 @@ class Builder {
     }
 
     std::uint16_t Count() const { return static_cast<std::uint16_t>(mesh_.vertices.size()); }
+    // Marks where the next side's triangles begin.
+    void BeginSide() { mesh_.sideStarts.push_back(mesh_.indices.size()); }
     MeshData Take() { return std::move(mesh_); }
 
   private:
@@ -108,6 +110,7 @@ MeshData BuildRoundedCube(bool low) {
     }
     for (const Face& f : kFaces) {
         const std::uint16_t first = b.Count();
+        b.BeginSide();
         for (int i = 0; i < lines; ++i)
             for (int j = 0; j < lines; ++j) {
                 const glm::vec3 n = f.n + tangent[i] * f.t1 + tangent[j] * f.t2;
@@ -116,6 +119,7 @@ MeshData BuildRoundedCube(bool low) {
             }
         b.Grid(first, lines, lines);
     }
+    b.BeginSide();
     return b.Take();
 }
 
@@ -251,6 +255,41 @@ glm::vec3 MeshLibrary::RoundFactors(MeshKind kind, const glm::vec3& meshScale) {
     return tf::RoundFactors(kind, meshScale);
 }
 
+SideTriangles MeshLibrary::Sides(MeshKind kind, Detail detail) {
+    SideTriangles sides;
+    const MeshData mesh = Build(kind, detail);
+    for (std::size_t s = 0; s + 1 < mesh.sideStarts.size() && s < sides.size(); ++s)
+        for (std::size_t i = mesh.sideStarts[s]; i + 2 < mesh.sideStarts[s + 1]; i += 3) {
+            SideTriangle t{};
+            for (int k = 0; k < 3; ++k) {
+                t.corner[k] = mesh.vertices[mesh.indices[i + k]].position;
+                t.normal[k] = mesh.vertices[mesh.indices[i + k]].normal;
+            }
+            sides[s].push_back(t);
+        }
+    return sides;
+}
+
+namespace {
+
+// The whole mesh, then for a mesh with sides the triangles of each mask of sides in turn.
+std::vector<std::uint16_t> IndexBuffer(const MeshData& data, MeshLibrary::GpuMesh& m) {
+    std::vector<std::uint16_t> out = data.indices;
+    m.hasSides = data.sideStarts.size() == kSideCount + 1;
+    if (!m.hasSides) return out;
+    for (int mask = 0; mask <= kAllSides; ++mask) {
+        m.sidesFirst[mask] = static_cast<int>(out.size());
+        for (int s = 0; s < kSideCount; ++s)
+            if (mask & (1 << s))
+                out.insert(out.end(), data.indices.begin() + static_cast<std::ptrdiff_t>(data.sideStarts[s]),
+                           data.indices.begin() + static_cast<std::ptrdiff_t>(data.sideStarts[s + 1]));
+        m.sidesCount[mask] = static_cast<int>(out.size()) - m.sidesFirst[mask];
+    }
+    return out;
+}
+
+}  // namespace
+
 MeshLibrary::MeshLibrary() {
     for (int i = 0; i < kDetailCount * kKindCount; ++i) {
         const MeshData data =
@@ -263,10 +302,10 @@ MeshLibrary::MeshLibrary() {
         glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
+        const std::vector<std::uint16_t> indices = IndexBuffer(data, m);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshSides.h"
 
 namespace tf {
 
@@ -28,6 +29,9 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
     /// True for meshes whose vertices follow the rounded-mesh rule of MeshVertex::position.
     bool rounded = false;
+    /// For a RoundedCube, where each side's triangles begin in `indices` (the sides follow one
+    /// another in the order of MeshSides.h), and the end of the last; empty for other meshes.
+    std::vector<std::size_t> sideStarts;
 };
 
 /// Builds the renderer's unit meshes by code and keeps them in GL buffers. Every unit mesh fits
@@ -46,13 +50,23 @@ class MeshLibrary {
     static glm::vec3 RoundFactors(MeshKind kind, const glm::vec3& meshScale);
     /// Bevel of a RoundedCube edge, world units, for a mesh of this size.
     static float BevelRadius(const glm::vec3& meshScale);
+    /// The triangles of each side of a mesh with sides (see MeshData::sideStarts); empty lists
+    /// for other meshes.
+    static SideTriangles Sides(MeshKind kind, Detail detail);
 
-    /// A mesh uploaded to GL.
+    /// A mesh uploaded to GL. The index buffer starts with the whole mesh; a mesh with sides
+    /// follows it with the triangles of every set of sides, so a draw can leave out the sides
+    /// that face away from the eye.
     struct GpuMesh {
         unsigned vao = 0;
         unsigned vertexBuffer = 0;
         unsigned indexBuffer = 0;
         int indexCount = 0;
+        bool hasSides = false;
+        /// For a mesh with sides: where the triangles of each mask of sides begin in the index
+        /// buffer (indices) and how many indices they are.
+        std::array<int, kAllSides + 1> sidesFirst{};
+        std::array<int, kAllSides + 1> sidesCount{};
     };
 
     /// Uploads every kind; needs a current GL context. Attribute 0 position, 1 normal, 2 uv;

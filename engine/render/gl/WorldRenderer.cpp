@@ -416,8 +416,13 @@ void WorldRenderer::Impl::DrawBatch(const tf::DrawBatch& batch, std::size_t coun
     if (flat) glDisable(GL_CULL_FACE);
     const auto& mesh = meshes.Get(batch.kind, ToDetail(batch.detail));
     BindInstances(mesh, batch.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(count));
+    const bool someSides = mesh.hasSides && batch.sides != kAllSides;
+    const int indices = someSides ? mesh.sidesCount[batch.sides] : mesh.indexCount;
+    const std::size_t firstIndex = someSides ? std::size_t(mesh.sidesFirst[batch.sides]) : 0;
+    if (indices > 0)
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT,
+                                reinterpret_cast<const void*>(firstIndex * sizeof(std::uint16_t)),
+                                static_cast<GLsizei>(count));
     if (flat) glEnable(GL_CULL_FACE);
 }
 
@@ -633,6 +638,8 @@ WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Im
     }
     glBindVertexArray(0);
     glGenVertexArrays(1, &d.skyVao);
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Low, MeshDetail::Tiny})
+        d.frontEnd.SetRoundedCubeSides(detail, MeshLibrary::Sides(MeshKind::RoundedCube, ToDetail(detail)));
 }
 
 WorldRenderer::~WorldRenderer() {

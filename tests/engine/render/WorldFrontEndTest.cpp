@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -168,6 +170,49 @@ TEST_F(WorldFrontEndTest, DetailFollowsTheSizeOnScreen) {
         EXPECT_EQ(plan.opaque[0].kind, c.kind);
         EXPECT_EQ(plan.opaque[0].detail, c.expected);
     }
+}
+
+// Opaque rounded cubes leave out the sides that face away from the camera, once the back end has
+// given the sides' triangles: cubes seen from different places go in one batch for each set of
+// sides, each front to back, and a blended one keeps every side.
+TEST_F(WorldFrontEndTest, RoundedCubesLeaveOutTheSidesThatFaceAway) {
+    constexpr std::uint8_t kRight = 1 << 0, kTop = 1 << 2, kNear = 1 << 5;
+    // Each side as one flat triangle facing out, wound as the meshes wind theirs.
+    const glm::vec3 axes[tf::kSideCount] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                            {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    tf::SideTriangles sides;
+    for (int s = 0; s < tf::kSideCount; ++s) {
+        const glm::vec3 n = axes[s], t1(n.y + n.z, n.z + n.x, n.x + n.y);
+        const glm::vec3 t2 = glm::cross(n, t1);
+        tf::SideTriangle t{};
+        const glm::vec3 corners[3] = {0.5f * (n - t1 - t2), 0.5f * (n + t1 - t2), 0.5f * (n + t1 + t2)};
+        for (int k = 0; k < 3; ++k) {
+            t.corner[k] = corners[k];
+            t.normal[k] = n;
+        }
+        sides[s].push_back(t);
+    }
+    shadows_.shadowMapSize = 0;
+    Add("Ahead", tf::MeshKind::RoundedCube, kTile, {0.0f, 0.5f, 2.0f});
+    Add("Near", tf::MeshKind::RoundedCube, kTile, {0.0f, 0.5f, 0.0f});
+    Add("Left", tf::MeshKind::RoundedCube, kTile, {-4.0f, 0.5f, 0.0f});
+    {
+        const tf::FramePlan& plan = Plan();
+        ASSERT_EQ(plan.opaque.size(), 1u);
+        EXPECT_EQ(plan.opaque[0].sides, tf::kAllSides) << "without the triangles every side is drawn";
+    }
+    for (const tf::MeshDetail detail : {tf::MeshDetail::Full, tf::MeshDetail::Low, tf::MeshDetail::Tiny})
+        frontEnd_.SetRoundedCubeSides(detail, sides);
+    Add("Glass", tf::MeshKind::RoundedCube, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f), {1.5f, 0.5f, 0.0f});
+    const tf::FramePlan& plan = Plan();
+    ASSERT_EQ(plan.opaque.size(), 2u);
+    EXPECT_EQ(plan.opaque[0].sides, kTop | kNear | kRight);
+    EXPECT_EQ(Positions(plan, plan.opaque[0]), (std::vector<glm::vec3>{{-4.0f, 0.5f, 0.0f}}));
+    EXPECT_EQ(plan.opaque[1].sides, kTop | kNear);
+    EXPECT_EQ(Positions(plan, plan.opaque[1]),
+              (std::vector<glm::vec3>{{0.0f, 0.5f, 0.0f}, {0.0f, 0.5f, 2.0f}}));
+    ASSERT_EQ(plan.transparent.size(), 1u);
+    EXPECT_EQ(plan.transparent[0].sides, tf::kAllSides);
 }
 
 // Only receivers within reach of a caster's shadow pay for the shadowed shader.
