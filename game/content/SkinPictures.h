@@ -33,6 +33,9 @@ class SkinPictures {
     /// Width and height of the button pictures and of the preview pictures, pixels.
     static constexpr int kPictureSize = 256;
     static constexpr int kPreviewSize = 512;
+    /// The largest the shop's buttons (210) and the win screen's skin bar (220) show a button
+    /// picture, reference pixels.
+    static constexpr float kShownSize = 220.0f;
 
     SkinPictures(SkinCatalog catalog, Capture capture);
 

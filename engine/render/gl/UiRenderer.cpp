@@ -544,7 +544,10 @@ struct UiRenderer::Impl {
             else
                 g.half.y = g.half.x / aspect;
         }
-        Picture(g, textures.Get(*image.sprite), g.half, color, {0, 0, 1, 1}, fill);
+        // Turned: neither side along the screen's axes.
+        const bool turned = std::abs(g.ax.x * g.ax.y) > 1e-4f;
+        Picture(g, textures.Get(image.sprite->name, 2.0f * g.half, turned), g.half, color, {0, 0, 1, 1},
+                fill);
     }
 
     void DrawRaw(RawImage& raw, const Frame& f, glm::vec4 color) {

@@ -51,3 +51,26 @@ TEST(TextureCache, EmojiArrayHasOneLayerPerPicture) {
     EXPECT_EQ(cache.EmojiArray(pictures), array);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The levels a draw never reads: those above the one with at most twice a pixel's texels, half a
+// level fewer for a turned draw; never the last level, none for a picture not drawn yet.
+TEST(TextureCache, UnreadLevelsAreThoseAboveTheOneADrawReads) {
+    struct Case {
+        glm::ivec2 size;
+        glm::vec2 shown;
+        bool turned;
+        int unread;
+    };
+    const Case cases[] = {
+        {{256, 256}, {105, 105}, false, 1}, {{256, 256}, {128, 128}, false, 1},
+        {{256, 256}, {129, 129}, false, 0}, {{256, 256}, {300, 300}, false, 0},
+        {{256, 256}, {105, 105}, true, 0},  {{256, 256}, {60, 60}, true, 1},
+        {{256, 64}, {100, 25}, false, 1},   {{256, 64}, {100, 60}, false, 1},
+        {{256, 256}, {1, 1}, false, 8},     {{256, 256}, {0, 0}, false, 0},
+        {{2, 2}, {0.1f, 0.1f}, false, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tf::TextureCache::UnreadLevels(c.size, c.shown, c.turned), c.unread)
+            << c.size.x << "x" << c.size.y << " shown " << c.shown.x << "x" << c.shown.y
+            << (c.turned ? " turned" : "");
+}
