@@ -230,6 +230,8 @@ void GameProgram::Impl::BeforeFrame(double now) {
         const tf::Canvas* canvas = scenes->currentScene()->FindFirstActive<tf::Canvas>();
         const float shown = SkinPictures::kShownSize * (canvas ? canvas->scaleFactor() : 1.0f);
         renderer->textures().Get(warmPictures[nextWarmPicture++], glm::vec2(shown));
+        // The rest are made one at a time when first shown.
+        if (nextWarmPicture == warmPictures.size()) snapshot->ReleaseTarget();
     }
 }
 
