@@ -258,7 +258,9 @@ TextureCache::Made TextureCache::Make(const std::string& name, glm::vec2 shown, 
         made = true;
     }
     if (!made) {
-        Log::Warning("TextureCache: no picture named \"" + name + "\"; drawing a placeholder");
+        // Once a name: a placeholder made again for a larger draw says nothing new.
+        if (!placeholders_.count(name))
+            Log::Warning("TextureCache: no picture named \"" + name + "\"; drawing a placeholder");
         placeholders_.insert(name);
         bitmap = PlaceholderPixels();
     }

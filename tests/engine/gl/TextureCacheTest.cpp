@@ -30,8 +30,15 @@ TEST(TextureCache, SameNameGivesTheSameTextureAndUnknownNamesAPlaceholderWithOne
     EXPECT_NE(missing, 0u);
     EXPECT_EQ(cache.Get("nothing/here"), missing);
     EXPECT_TRUE(cache.IsPlaceholder("nothing/here"));
-    EXPECT_EQ(log.Lines().size(), 1u);
+    // Drawn small, then larger than its kept levels allow: made again, with no second warning.
+    cache.Get("nothing/there", {2, 2});
+    cache.Get("nothing/there", {64, 64});
+    int warnings = 0;
+    for (const std::string& line : log.Lines())
+        warnings += line.find("no picture named") != std::string::npos;
+    EXPECT_EQ(warnings, 2);
     EXPECT_TRUE(log.ContainsPart("nothing/here"));
+    EXPECT_TRUE(log.ContainsPart("\"nothing/there\" is shown larger"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
