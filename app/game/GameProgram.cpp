@@ -225,8 +225,14 @@ void GameProgram::Impl::BeforeFrame(double now) {
     // compiles the world's shaders, which would hold back the first frame.
     if (!scenes->currentScene() || scenes->currentScene()->name() != "Loading") return;
     if (SoundBank::MakeNextClipHere()) return;
-    if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size())
-        renderer->textures().Get(warmPictures[nextWarmPicture++]);
+    if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size()) {
+        // Made for the size the screen shows them at, so they keep only the levels it reads.
+        const tf::Canvas* canvas = scenes->currentScene()->FindFirstActive<tf::Canvas>();
+        const float shown = SkinPictures::kShownSize * (canvas ? canvas->scaleFactor() : 1.0f);
+        renderer->textures().Get(warmPictures[nextWarmPicture++], glm::vec2(shown));
+        // The rest are made one at a time when first shown.
+        if (nextWarmPicture == warmPictures.size()) snapshot->ReleaseTarget();
+    }
 }
 
 void GameProgram::Impl::AfterRender(double now) {

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,7 +9,21 @@
 namespace tf {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate) {}
+    : name_(std::move(name)), samples_(samples.size()), channels_(channels), sampleRate_(sampleRate) {
+    // Nearest step, so a sound keeps its peak to within half a step and silence stays silent; full
+    // scale is one step under 1; a sample that is no number is silence.
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float v = std::isfinite(samples[i]) ? samples[i] : 0.0f;
+        samples_[i] = static_cast<int16_t>(std::clamp(std::lround(v / kStep), -32768L, 32767L));
+    }
+}
+
+std::vector<float> AudioClip::samples() const {
+    std::vector<float> out(samples_.size());
+    for (size_t i = 0; i < samples_.size(); ++i)
+        out[i] = static_cast<float>(samples_[i]) * kStep;
+    return out;
+}
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples,
                                                         int channels, int sampleRate) {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tf {
 
-/// An immutable buffer of sound: interleaved float samples, one or two channels. Shared by
-/// pointer; a voice keeps its clip alive while it sounds.
+/// An immutable buffer of sound: interleaved samples, one or two channels, kept as 16-bit
+/// (a step of 1/32768, 96 dB under full scale, half the memory of floats). Shared by pointer; a
+/// voice keeps its clip alive while it sounds.
 class AudioClip {
   public:
     /// Makes a clip of `samples` (interleaved, `channels` 1 or 2, -1..1) at `sampleRate` Hz. Bad
@@ -28,14 +30,22 @@ class AudioClip {
     int frames() const { return static_cast<int>(samples_.size()) / channels_; }
     /// Length at pitch 1, seconds.
     float length() const { return static_cast<float>(frames()) / static_cast<float>(sampleRate_); }
-    /// Interleaved samples, -1..1.
-    const std::vector<float>& samples() const { return samples_; }
+    /// One sample, -1..1: channel `channel` (0 or 1, below channels()) of frame `frame` (below
+    /// frames()).
+    float Sample(int frame, int channel) const {
+        return static_cast<float>(samples_[static_cast<size_t>(frame) * channels_ + channel]) * kStep;
+    }
+    /// A copy of every sample as float, interleaved, -1..1.
+    std::vector<float> samples() const;
+
+    /// The value of one step of the 16-bit samples: halves, quarters and eighths are kept exactly.
+    static constexpr float kStep = 1.0f / 32768.0f;
 
   private:
     AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate);
 
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<int16_t> samples_;
     int channels_ = 1;
     int sampleRate_ = 48000;
 };

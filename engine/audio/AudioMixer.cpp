@@ -21,7 +21,7 @@ float SampleAt(const AudioClip& clip, int frame, int channel, bool wrap) {
         frame %= frames;
     }
     const int c = clip.channels() == 2 ? channel : 0;
-    return clip.samples()[static_cast<size_t>(frame * clip.channels() + c)];
+    return clip.Sample(frame, c);
 }
 
 // Adds `frames` output frames of `voice` from clip frame `position` into `out` (interleaved

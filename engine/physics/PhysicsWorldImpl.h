@@ -226,10 +226,21 @@ struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsLayers& layers);
     ~Impl();
 
+    /// Contact manifolds and pair algorithms Bullet keeps ready in its pools. A board of a few
+    /// dozen tiles with ten ragdolls on it touches a few hundred pairs at most; Bullet's own 4096
+    /// of each held about 4 MB whether used or not. Past the pool it takes them from the heap.
+    static constexpr int kPooledPairs = 512;
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+        return info;
+    }
+
     const PhysicsLayers& layers;
     PairFilter filter;
     // Bullet, declared in the order it must be built (and torn down in reverse).
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     NeighbourPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};

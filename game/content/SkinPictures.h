@@ -33,6 +33,9 @@ class SkinPictures {
     /// Width and height of the button pictures and of the preview pictures, pixels.
     static constexpr int kPictureSize = 256;
     static constexpr int kPreviewSize = 512;
+    /// The largest the shop's buttons (210) and the win screen's skin bar (220) show a button
+    /// picture, reference pixels.
+    static constexpr float kShownSize = 220.0f;
 
     SkinPictures(SkinCatalog catalog, Capture capture);
 
@@ -44,7 +47,8 @@ class SkinPictures {
     /// The names of the pictures the shop's buttons and the win screen show now, for `owned`
     /// (true for a skin the player has): of every skin in the catalogue, in its order, "skin:" when
     /// owned and "skin-locked:" when not, then "skin-ghost:" of the win screen's rewards still to
-    /// be earned. Each picture holds about a third of a megabyte; the other look of a skin is made
+    /// be earned. Each picture is made at a third of a megabyte, and shown at kShownSize on a
+    /// 540x960 window its texture keeps about a quarter of that; the other look of a skin is made
     /// the first time it is shown.
     std::vector<std::string> ButtonPictureNames(const std::function<bool(const std::string&)>& owned) const;
 

@@ -2,13 +2,22 @@
 // the save file lives on disk, threads are there for the asking, and a game controller's rumble
 // is the vibration.
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlVibration.h"
 
 namespace tf::platform {
 
-void Start() {}
+void Start() {
+#ifdef __GLIBC__
+    // One heap for every thread: the software rasteriser's threads and the sound worker would
+    // otherwise each get an arena of their own, whose pages stay with the process after use.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {

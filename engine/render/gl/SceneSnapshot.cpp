@@ -104,6 +104,10 @@ SceneSnapshot::SceneSnapshot(WorldRenderer& world)
 
 SceneSnapshot::~SceneSnapshot() = default;
 
+void SceneSnapshot::ReleaseTarget() {
+    target_ = std::make_unique<OffscreenTarget>();
+}
+
 bool SceneSnapshot::Capture(Scene& scene, const Camera& camera, glm::ivec2 size, Bitmap& out) {
     if (size.x <= 0 || size.y <= 0) return false;
     const int s = std::clamp(supersample, 1, 4);

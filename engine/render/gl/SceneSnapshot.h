@@ -28,6 +28,9 @@ class SceneSnapshot {
     /// transparent where no object is). The GL state is left as it was found, so it may run in
     /// the middle of another renderer's frame. False when the size is empty or GL fails.
     bool Capture(Scene& scene, const Camera& camera, glm::ivec2 size, Bitmap& out);
+    /// Gives back the offscreen target kept between captures (about 2 MB for the buttons'
+    /// pictures), for when no more are coming soon; the next capture makes it again.
+    void ReleaseTarget();
 
   private:
     WorldRenderer& world_;

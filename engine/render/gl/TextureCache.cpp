@@ -118,8 +118,8 @@ void SetSampling(GLenum target) {
 TextureCache::TextureCache(FontLibrary& fonts) : fonts_(fonts) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [name, texture] : textures_)
-        glDeleteTextures(1, &texture);
+    for (auto& [name, made] : textures_)
+        glDeleteTextures(1, &made.texture);
     for (auto& [names, texture] : arrays_)
         glDeleteTextures(1, &texture);
     if (clear_) glDeleteTextures(1, &clear_);
@@ -162,6 +162,24 @@ unsigned TextureCache::Get(const Sprite& sprite) {
 }
 
 unsigned TextureCache::Get(const std::string& name) {
+    return Get(name, glm::vec2(0.0f));
+}
+
+int TextureCache::UnreadLevels(glm::ivec2 size, glm::vec2 shown, bool turned) {
+    if (shown.x <= 0.0f || shown.y <= 0.0f || size.x <= 0 || size.y <= 0) return 0;
+    // The rasteriser's level of detail: log2 of the texels a pixel steps over, the larger of the
+    // two directions.
+    const float detail = std::log2(std::max(size.x / shown.x, size.y / shown.y)) - (turned ? 0.5f : 0.0f);
+    if (!(detail >= 1.0f)) return 0;
+    return std::min(static_cast<int>(std::floor(detail)), MipLevelCount(size.x, size.y) - 1);
+}
+
+int TextureCache::LevelsLeftOut(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? 0 : it->second.leftOut;
+}
+
+unsigned TextureCache::Get(const std::string& name, glm::vec2 shown, bool turned) {
     // A target camera's picture is owned by the renderer and may be remade at another size, so it
     // is looked up each time and never kept here.
     if (name.rfind("render:", 0) == 0) {
@@ -173,10 +191,16 @@ unsigned TextureCache::Get(const std::string& name) {
         return clear_;
     }
     auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
-    unsigned texture = Make(name);
-    textures_[name] = texture;
-    return texture;
+    if (it != textures_.end()) {
+        Made& made = it->second;
+        if (made.leftOut == 0 || UnreadLevels(made.size, shown, turned) >= made.leftOut) return made.texture;
+        // Shown larger than the levels kept can draw it: made again with more of them.
+        Log::Info("TextureCache: \"" + name + "\" is shown larger than when it was made; made again");
+        glDeleteTextures(1, &made.texture);
+        made = Make(name, shown, turned);
+        return made.texture;
+    }
+    return (textures_[name] = Make(name, shown, turned)).texture;
 }
 
 bool TextureCache::IsPlaceholder(const std::string& name) {
@@ -191,7 +215,7 @@ void TextureCache::SetPictureMaker(const std::string& prefix, PictureMaker maker
         makers_.erase(prefix);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->first.rfind(prefix, 0) == 0 && placeholders_.count(it->first)) {
-            glDeleteTextures(1, &it->second);
+            glDeleteTextures(1, &it->second.texture);
             placeholders_.erase(it->first);
             it = textures_.erase(it);
         } else {
@@ -218,7 +242,7 @@ const TextureCache::PictureMaker* TextureCache::FindMaker(const std::string& nam
     return best;
 }
 
-unsigned TextureCache::Make(const std::string& name) {
+TextureCache::Made TextureCache::Make(const std::string& name, glm::vec2 shown, bool turned) {
     Bitmap bitmap;
     bool made = false;
     if (const PictureMaker* maker = FindMaker(name)) {
@@ -234,22 +258,33 @@ unsigned TextureCache::Make(const std::string& name) {
         made = true;
     }
     if (!made) {
-        Log::Warning("TextureCache: no picture named \"" + name + "\"; drawing a placeholder");
+        // Once a name: a placeholder made again for a larger draw says nothing new.
+        if (!placeholders_.count(name))
+            Log::Warning("TextureCache: no picture named \"" + name + "\"; drawing a placeholder");
         placeholders_.insert(name);
         bitmap = PlaceholderPixels();
     }
-    return Upload(bitmap.width, bitmap.height, bitmap.rgba.data());
+    Made out;
+    out.size = {bitmap.width, bitmap.height};
+    out.leftOut = UnreadLevels(out.size, shown, turned);
+    out.texture = Upload(bitmap.width, bitmap.height, bitmap.rgba.data(), out.leftOut);
+    return out;
 }
 
-unsigned TextureCache::Upload(int width, int height, const unsigned char* rgba) {
+unsigned TextureCache::Upload(int width, int height, const unsigned char* rgba, int leftOut) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Storage for the whole chain at once, so the driver never reallocates it level by level.
-    glTexStorage2D(GL_TEXTURE_2D, MipLevelCount(width, height), GL_RGBA8, width, height);
-    ForEachMipLevel(width, height, 4, rgba, [](int level, int w, int h, const unsigned char* pixels) {
-        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    // Storage for the whole chain at once, so the driver never reallocates it level by level. The
+    // levels kept are the whole chain's from `leftOut` on, so they sample as the whole chain did.
+    int levels = MipLevelCount(width, height);
+    leftOut = std::clamp(leftOut, 0, levels - 1);
+    glTexStorage2D(GL_TEXTURE_2D, levels - leftOut, GL_RGBA8, std::max(1, width >> leftOut),
+                   std::max(1, height >> leftOut));
+    ForEachMipLevel(width, height, 4, rgba, [leftOut](int level, int w, int h, const unsigned char* pixels) {
+        if (level >= leftOut)
+            glTexSubImage2D(GL_TEXTURE_2D, level - leftOut, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     });
     SetSampling(GL_TEXTURE_2D);
     return texture;

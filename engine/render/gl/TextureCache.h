@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,18 @@ class TextureCache {
     unsigned Get(const Sprite& sprite);
     /// The GL texture of a picture name.
     unsigned Get(const std::string& name);
+    /// The GL texture of a picture drawn `shown` screen pixels wide and high (`turned`: at an
+    /// angle to the screen's axes). The levels of its mipmap chain that a draw that size never
+    /// reads (those with more than twice the texels of the next smaller level that is read) are
+    /// left out: what is drawn is the same, in a quarter of the memory for each level left out.
+    /// Drawn larger later, the picture is made again with the levels that size reads.
+    unsigned Get(const std::string& name, glm::vec2 shown, bool turned = false);
+    /// Levels left out of the picture named `name` (see Get with a size); 0 for one not made.
+    int LevelsLeftOut(const std::string& name) const;
+    /// How many levels at the top of a `size` picture's mipmap chain a draw `shown` pixels big
+    /// never reads: the levels above the one whose texels are at most twice the pixels, or half a
+    /// level fewer for a `turned` draw, whose level of detail the rasteriser may take lower.
+    static int UnreadLevels(glm::ivec2 size, glm::vec2 shown, bool turned);
     /// True when the name resolved to the placeholder.
     bool IsPlaceholder(const std::string& name);
 
@@ -68,12 +81,19 @@ class TextureCache {
     FontLibrary& fonts() { return fonts_; }
 
   private:
-    unsigned Make(const std::string& name);
-    unsigned Upload(int width, int height, const unsigned char* rgba);
+    struct Made {
+        unsigned texture = 0;
+        /// Levels of the chain left out (see Get with a size), and the size of the whole chain's
+        /// top level, pixels.
+        int leftOut = 0;
+        glm::ivec2 size{0};
+    };
+    Made Make(const std::string& name, glm::vec2 shown, bool turned);
+    unsigned Upload(int width, int height, const unsigned char* rgba, int leftOut = 0);
     const PictureMaker* FindMaker(const std::string& name) const;
 
     FontLibrary& fonts_;
-    std::map<std::string, unsigned> textures_;
+    std::map<std::string, Made> textures_;
     std::set<std::string> placeholders_;
     std::map<std::string, unsigned> arrays_;
     std::map<std::string, int> layers_;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -315,7 +316,18 @@ struct UiRenderer::Impl {
         attrib(5, 4, offsetof(Vertex, params));
         attrib(6, 4, offsetof(Vertex, fill));
         glBindVertexArray(0);
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        flushEvery =
+            name && std::string_view(name).find("llvmpipe") != std::string_view::npos ? kDrawsPerFlush : 0;
     }
+
+    // The software rasteriser copies its whole shader state, about 80 KB, for every draw after a
+    // change of texture, and keeps the copies until it rasterises: a shop frame of 120 draws held
+    // 9 MB. A flush every few draws has it rasterise them and give them back. A GPU that draws in
+    // tiles would pay for each flush in the middle of a frame, so only the software one gets them.
+    static constexpr int kDrawsPerFlush = 8;
+    int flushEvery = 0;
+    int drawsSinceFlush = 0;
 
     ~Impl() {
         if (labelFramebuffer) glDeleteFramebuffers(1, &labelFramebuffer);
@@ -362,6 +374,10 @@ struct UiRenderer::Impl {
                 }
                 glBindTexture(GL_TEXTURE_2D, b.texture);
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+                if (flushEvery > 0 && ++drawsSinceFlush >= flushEvery) {
+                    glFlush();
+                    drawsSinceFlush = 0;
+                }
             }
         }
         DropGathered();
@@ -544,7 +560,10 @@ struct UiRenderer::Impl {
             else
                 g.half.y = g.half.x / aspect;
         }
-        Picture(g, textures.Get(*image.sprite), g.half, color, {0, 0, 1, 1}, fill);
+        // Turned: neither side along the screen's axes.
+        const bool turned = std::abs(g.ax.x * g.ax.y) > 1e-4f;
+        Picture(g, textures.Get(image.sprite->name, 2.0f * g.half, turned), g.half, color, {0, 0, 1, 1},
+                fill);
     }
 
     void DrawRaw(RawImage& raw, const Frame& f, glm::vec4 color) {

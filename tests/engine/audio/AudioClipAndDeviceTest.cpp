@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -23,6 +26,29 @@ TEST(AudioClip, ToneHasItsLengthAndAmplitude) {
     for (float s : clip->samples())
         peak = std::max(peak, std::abs(s));
     EXPECT_NEAR(peak, 0.4f, 1e-3f);
+}
+
+// Clips are kept as 16-bit samples: each comes back within half a step (a quarter exactly), a sample
+// past full scale as full scale and one that is no number as silence, so the mixer never meets either.
+TEST(AudioClip, KeepsEverySampleToTheNearest16BitStep) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float in, out;
+    };
+    const float top = 1.0f - AudioClip::kStep;
+    const Case cases[] = {{0.0f, 0.0f}, {0.6f, 0.6f},   {-0.6f, -0.6f}, {0.25f, 0.25f}, {1e-6f, 0.0f},
+                          {1.0f, top},  {-1.0f, -1.0f}, {1.5f, top},    {-3.0f, -1.0f}, {nan, 0.0f}};
+    std::vector<float> in;
+    for (const Case& c : cases)
+        in.push_back(c.in);
+    auto clip = AudioClip::FromSamples("steps", in, 1, 48000);
+    ASSERT_EQ(clip->frames(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < clip->frames(); ++i) {
+        EXPECT_NEAR(clip->Sample(i, 0), cases[i].out, 0.5f * AudioClip::kStep) << "sample " << i;
+        EXPECT_LE(std::abs(clip->Sample(i, 0)), 1.0f) << "sample " << i;
+    }
+    EXPECT_EQ(clip->Sample(3, 0), 0.25f) << "a quarter is kept exactly";
+    EXPECT_EQ(clip->samples()[1], clip->Sample(1, 0));
 }
 
 TEST(AudioClip, BadArgumentsGiveALogLineAndASafeClip) {

@@ -60,7 +60,7 @@ TEST(AudioMixer, ManyVoicesAtOnceStayUnderFullScaleAndKeepTheirShape) {
         std::vector<float> sum(static_cast<size_t>(frames), 0.0f);
         for (const auto& clip : clips)
             for (int i = 0; i < frames; ++i)
-                sum[static_cast<size_t>(i)] += clip->samples()[static_cast<size_t>(i)];
+                sum[static_cast<size_t>(i)] += clip->Sample(i, 0);
         ASSERT_GT(Peak(sum), 2.0f) << "the test needs a sum well over full scale";
 
         EXPECT_LT(Peak(out), 0.99f) << "no sample at full scale";
@@ -96,7 +96,7 @@ TEST(AudioMixer, AVoiceUnderTheLimitPassesUnchangedEvenAfterALoudBurst) {
     mixer.PlayOneShot(source, quiet);
     std::vector<float> out = MixBlocks(mixer, quiet->frames());
     for (int i = 0; i < quiet->frames(); ++i) {
-        const float expected = 0.9f * quiet->samples()[static_cast<size_t>(i)];
+        const float expected = 0.9f * quiet->Sample(i, 0);
         ASSERT_EQ(out[2 * static_cast<size_t>(i)], expected) << "frame " << i;
         ASSERT_EQ(out[2 * static_cast<size_t>(i) + 1], expected) << "frame " << i;
     }
@@ -108,8 +108,7 @@ TEST(AudioMixer, AVoiceUnderTheLimitPassesUnchangedEvenAfterALoudBurst) {
     mixer.PlayOneShot(source, quiet);
     out = MixBlocks(mixer, quiet->frames());
     for (int i = 0; i < quiet->frames(); ++i)
-        ASSERT_EQ(out[2 * static_cast<size_t>(i)], 0.9f * quiet->samples()[static_cast<size_t>(i)])
-            << "frame " << i;
+        ASSERT_EQ(out[2 * static_cast<size_t>(i)], 0.9f * quiet->Sample(i, 0)) << "frame " << i;
 }
 
 // Copies of one clip started together sum to one voice's waveform times their number: eight
@@ -138,9 +137,7 @@ TEST(AudioMixer, CopiesOfOneClipStartedTogetherAreCapped) {
         EXPECT_EQ(mixer.VoiceCount(), c.copies) << "every copy plays on its source";
         const std::vector<float> out = MixBlocks(mixer, coin->frames());
         for (int i = 0; i < coin->frames(); ++i)
-            ASSERT_NEAR(out[2 * static_cast<size_t>(i)], c.gain * coin->samples()[static_cast<size_t>(i)],
-                        1e-6f)
-                << "frame " << i;
+            ASSERT_NEAR(out[2 * static_cast<size_t>(i)], c.gain * coin->Sample(i, 0), 1e-6f) << "frame " << i;
     }
 }
 

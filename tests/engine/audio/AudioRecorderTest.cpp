@@ -117,8 +117,9 @@ TEST_F(AudioRecorderTest, WritesAFloatStereoWavInStepWithTheGameClock) {
         const size_t tick = frame / kTickFrames;
         const size_t into = frame % kTickFrames;
         const float expected = tick < 2 ? 0.0f : (tick == 4 && into < 100 ? 0.65f : 0.25f);
-        ASSERT_FLOAT_EQ(s[2 * frame], expected) << "frame " << frame;
-        ASSERT_FLOAT_EQ(s[2 * frame + 1], expected) << "frame " << frame;
+        // The clips' 16-bit samples, each within half a step.
+        ASSERT_NEAR(s[2 * frame], expected, tf::AudioClip::kStep) << "frame " << frame;
+        ASSERT_NEAR(s[2 * frame + 1], expected, tf::AudioClip::kStep) << "frame " << frame;
     }
 }
 

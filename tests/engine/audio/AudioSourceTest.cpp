@@ -11,6 +11,8 @@ using namespace tf;
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
+// Clips keep 16-bit samples: what a source plays is right to within a step of what it was given.
+constexpr float kClipStep = AudioClip::kStep;
 
 std::shared_ptr<const AudioClip> Constant(float value, int frames, int rate = 48000) {
     return AudioClip::FromSamples("constant", std::vector<float>(static_cast<size_t>(frames), value), 1,
@@ -67,8 +69,8 @@ TEST_F(AudioSourceTest, OneShotsLayerAsASumAndDoNotCutTheMainClip) {
 
     const std::vector<float> out = Mix(a->frames());
     for (int i = 0; i < a->frames(); ++i) {
-        const float expected = 0.1f + a->samples()[i] + (i < b->frames() ? b->samples()[i] : 0.0f);
-        ASSERT_NEAR(out[2 * i], expected, 1e-6f) << "frame " << i;
+        const float expected = 0.1f + a->Sample(i, 0) + (i < b->frames() ? b->Sample(i, 0) : 0.0f);
+        ASSERT_NEAR(out[2 * i], expected, kClipStep) << "frame " << i;
         ASSERT_EQ(out[2 * i + 1], out[2 * i]) << "mono feeds both channels";
     }
     EXPECT_EQ(mixer().VoiceCount(), 1) << "both one-shots ended, the main clip goes on";
@@ -78,7 +80,7 @@ TEST_F(AudioSourceTest, OneShotsLayerAsASumAndDoNotCutTheMainClip) {
     source.PlayOneShot(Constant(0.2f, 100));
     source.Play();
     EXPECT_EQ(mixer().VoiceCount(), 2);
-    EXPECT_NEAR(Mix(1)[0], 0.3f, 1e-6f);
+    EXPECT_NEAR(Mix(1)[0], 0.3f, kClipStep);
 }
 
 TEST_F(AudioSourceTest, StopSilencesEveryVoiceOfThatSourceOnly) {
@@ -96,7 +98,7 @@ TEST_F(AudioSourceTest, StopSilencesEveryVoiceOfThatSourceOnly) {
     EXPECT_TRUE(ui.isPlaying());
     const std::vector<float> out = Mix(64);
     for (float s : out)
-        ASSERT_NEAR(s, 0.25f, 1e-6f);
+        ASSERT_NEAR(s, 0.25f, kClipStep);
 }
 
 TEST_F(AudioSourceTest, PitchAndClipRateResampleLinearly) {
@@ -144,8 +146,8 @@ TEST_F(AudioSourceTest, VolumeOneShotScaleMasterAndMuteScaleTheOutput) {
         mixer().SetMasterVolume(c.master);
         source.PlayOneShot(Constant(0.5f, 100), c.scale);
         const std::vector<float> out = Mix(10);
-        EXPECT_NEAR(out[0], 0.5f * c.gain, 1e-6f);
-        EXPECT_NEAR(out[19], 0.5f * c.gain, 1e-6f);
+        EXPECT_NEAR(out[0], 0.5f * c.gain, kClipStep);
+        EXPECT_NEAR(out[19], 0.5f * c.gain, kClipStep);
         source.Stop();
     }
 }
@@ -205,7 +207,7 @@ TEST_F(AudioSourceTest, LoopingWrapsTheMainClipButNotOneShots) {
     const std::vector<float> out = Mix(10);
     const float expected[10] = {0.6f, 0.7f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f};
     for (int i = 0; i < 10; ++i)
-        EXPECT_NEAR(out[2 * i], expected[i], 1e-6f) << "frame " << i;
+        EXPECT_NEAR(out[2 * i], expected[i], kClipStep) << "frame " << i;
     EXPECT_EQ(mixer().VoiceCount(), 1);
     source.SetLoop(false);
     Mix(2);
@@ -215,13 +217,13 @@ TEST_F(AudioSourceTest, LoopingWrapsTheMainClipButNotOneShots) {
 TEST_F(AudioSourceTest, PausesHoldVoicesInPlace) {
     AudioSource& source = MakeSource("sfx");
     source.PlayOneShot(AudioClip::FromSamples("ramp", {0.1f, 0.2f, 0.3f, 0.4f}));
-    EXPECT_NEAR(Mix(1)[0], 0.1f, 1e-6f);
+    EXPECT_NEAR(Mix(1)[0], 0.1f, kClipStep);
 
     source.Pause();
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(Mix(3), std::vector<float>(6, 0.0f));
     source.UnPause();
-    EXPECT_NEAR(Mix(1)[0], 0.2f, 1e-6f);
+    EXPECT_NEAR(Mix(1)[0], 0.2f, kClipStep);
 
     // The global pause (window in the background) holds every source, and playing still counts.
     mixer().SetPaused(true);
@@ -229,7 +231,7 @@ TEST_F(AudioSourceTest, PausesHoldVoicesInPlace) {
     EXPECT_TRUE(source.isPlaying());
     EXPECT_EQ(Mix(2), std::vector<float>(4, 0.0f));
     mixer().SetPaused(false);
-    EXPECT_NEAR(Mix(1)[0], 0.3f, 1e-6f);
+    EXPECT_NEAR(Mix(1)[0], 0.3f, kClipStep);
 }
 
 TEST_F(AudioSourceTest, OutputStaysUnderFullScaleAndKeepsItsStereoImage) {

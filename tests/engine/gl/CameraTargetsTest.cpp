@@ -238,6 +238,14 @@ TEST_F(CameraTargetsTest, SnapshotHasSmoothTransparentEdgesAndKeepsTheGlState) {
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     glDisable(GL_BLEND);
     EXPECT_FALSE(snapshot.Capture(*scene_, *target_, {0, 10}, picture));
+
+    // With its target given back, the next capture makes it again and gives the same picture.
+    tf::Bitmap again;
+    ASSERT_TRUE(snapshot.Capture(*scene_, *target_, {64, 48}, again));
+    snapshot.ReleaseTarget();
+    ASSERT_TRUE(snapshot.Capture(*scene_, *target_, {64, 48}, picture));
+    EXPECT_EQ(picture.rgba, again.rgba);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

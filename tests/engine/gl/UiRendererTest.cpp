@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "engine/gl/GlTestContext.h"
@@ -568,6 +569,73 @@ TEST_F(UiRendererTest, APictureDrawnFarSmallerThanItselfShowsItsColours) {
     const unsigned char* p = PixelAt(px, kW, kW / 2, kH / 2);
     EXPECT_GT(p[3], 100);
     EXPECT_GT(p[0], p[1] + 40) << "red, not the black of an unfinished mipmap chain";
+}
+
+}  // namespace
+
+namespace {
+
+// A 256-pixel picture with detail at every scale: fine stripes over a colour ramp.
+bool StripedPicture(const std::string&, tf::Bitmap& out) {
+    out.width = out.height = 256;
+    out.rgba.resize(256 * 256 * 4);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            unsigned char* p = &out.rgba[(static_cast<size_t>(y) * 256 + x) * 4];
+            const bool stripe = ((x / 3) + (y / 5)) % 2 == 0;
+            p[0] = static_cast<unsigned char>(stripe ? 255 : x);
+            p[1] = static_cast<unsigned char>(y);
+            p[2] = static_cast<unsigned char>(stripe ? 40 : 255 - x);
+            p[3] = 255;
+        }
+    return true;
+}
+
+// A picture drawn smaller than itself keeps only the mipmap levels that size reads, and draws
+// exactly as its whole chain would, turned too; drawn larger, it is made again with more levels.
+TEST_F(UiRendererTest, APictureShownSmallKeepsOnlyTheLevelsItReadsAndLooksTheSame) {
+    struct Case {
+        float size;         // reference pixels; the canvas shows them at a quarter
+        float turnDegrees;  // about the picture's centre
+        int leftOut;        // levels of the 256-pixel chain left out
+    };
+    const Case cases[] = {{420, 0, 1}, {120, 0, 3}, {120, 30, 2}, {1000, 0, 0}};
+    int calls = 0;
+    const auto maker = [&calls](const std::string& name, tf::Bitmap& out) {
+        ++calls;
+        return StripedPicture(name, out);
+    };
+    textures.SetPictureMaker("striped:", maker);
+    // The same picture made with its whole chain, drawn by a second renderer.
+    tf::TextureCache whole{fonts};
+    whole.SetPictureMaker("striped:", StripedPicture);
+    tf::UiRenderer wholeUi{whole, fonts};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " turned " << c.turnDegrees);
+        const std::string name = "striped:" + std::to_string(static_cast<int>(c.size)) + "-" +
+                                 std::to_string(static_cast<int>(c.turnDegrees));
+        whole.Get(name);
+        ASSERT_EQ(whole.LevelsLeftOut(name), 0);
+        tf::GameObject& o = Element("Striped", {540, 960}, {c.size, c.size});
+        o.transform().SetLocalRotation(glm::angleAxis(glm::radians(c.turnDegrees), glm::vec3(0, 0, 1)));
+        Fill(o, glm::vec4(1.0f), name.c_str());
+
+        const auto shown = Render();
+        EXPECT_EQ(textures.LevelsLeftOut(name), c.leftOut);
+        gl.Clear();
+        wholeUi.Draw(scene, {kW, kH});
+        EXPECT_EQ(Differing(shown, gl.Read(), 0), 0) << "the same pixels as the whole chain gives";
+
+        // Four times larger, the picture needs levels it left out: made again, and the same again.
+        o.GetComponent<tf::RectTransform>()->SetSizeDelta({4 * c.size, 4 * c.size});
+        const auto larger = Render();
+        EXPECT_EQ(textures.LevelsLeftOut(name), std::max(0, c.leftOut - 2));
+        gl.Clear();
+        wholeUi.Draw(scene, {kW, kH});
+        EXPECT_EQ(Differing(larger, gl.Read(), 0), 0);
+        scene.DestroyImmediate(&o);
+    }
+    EXPECT_EQ(calls, 7) << "made once for each case, and again for each that needed more levels";
 }
 
 }  // namespace

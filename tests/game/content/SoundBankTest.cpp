@@ -12,6 +12,8 @@
 #include "game/scenario/ScenarioFixture.h"
 
 namespace {
+// Clips keep 16-bit samples: a peak made to a level is that level within half a step.
+constexpr float kHalfStep = 0.5f * tf::AudioClip::kStep;
 using Clip = std::shared_ptr<const tf::AudioClip>;
 
 float Peak(const tf::AudioClip& clip) {
@@ -47,8 +49,8 @@ float LoudestDb(const tf::AudioClip& clip) {
 // Mono (left channel) samples, so stereo and mono clips compare alike.
 std::vector<float> Left(const tf::AudioClip& clip) {
     std::vector<float> out;
-    for (size_t i = 0; i < clip.samples().size(); i += clip.channels())
-        out.push_back(clip.samples()[i]);
+    for (int i = 0; i < clip.frames(); ++i)
+        out.push_back(clip.Sample(i, 0));
     return out;
 }
 
@@ -99,7 +101,7 @@ TEST_F(SoundBankTest, EveryClipHasItsNameASensibleLengthAndAHealthyLevel) {
         ASSERT_GT(c.clip->frames(), 0);
         EXPECT_GE(c.clip->length(), c.minSeconds);
         EXPECT_LE(c.clip->length(), c.maxSeconds);
-        EXPECT_LE(Peak(*c.clip), 0.8f + 1e-6f);
+        EXPECT_LE(Peak(*c.clip), 0.8f + kHalfStep);
         EXPECT_GE(LoudestDb(*c.clip), -26.0f);
         EXPECT_GT(Rms(*c.clip), 0.01f);
         for (float v : c.clip->samples())
@@ -123,7 +125,7 @@ TEST_F(SoundBankTest, EffectsAndJinglesSoundAboutAsLoudAsEachOther) {
         EXPECT_LE(LoudestDb(*clip), quietest) << clip->name();
     for (const Clip& clip : bank.All()) {
         if (clip == bank.music) continue;
-        EXPECT_LE(Peak(*clip), 0.6f + 1e-6f) << clip->name();
+        EXPECT_LE(Peak(*clip), 0.6f + kHalfStep) << clip->name();
     }
 }
 
