@@ -101,7 +101,7 @@ void main() {
     float ndl = dot(n, u_sunDir);
     vec3 light = vec3(1.0);
     vec3 sun = vec3(0.0);
-    float spec = 0.0;
+    float specular = 0.0;
     if (!unlit) {
         vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
         // A soft rim from the sky keeps dark sides from going flat.
@@ -114,7 +114,7 @@ void main() {
         h *= h;
         h *= h;
         h *= h;
-        spec = ndl > 0.0 ? h * h * 0.16 : 0.0;
+        specular = ndl > 0.0 ? h * h * 0.16 : 0.0;
     }
     // The void: below the board everything sinks into a dark indigo that blackens with distance.
     float below = clamp((u_void.x - world.y) / u_void.y, 0.0, 1.0);
@@ -125,7 +125,7 @@ void main() {
     vec3 base = i_color.rgb * alpha;
     vec3 withoutSun = base * light * (1.0 - fog);
     vec3 fromSun = base * sun * (1.0 - fog);
-    float highlight = alpha * spec * (1.0 - fog);
+    float highlight = alpha * specular * (1.0 - fog);
     vec3 fogged = fogColour * alpha * fog;
 #ifdef TRANSPARENT
     v_ambient = vec4(withoutSun, alpha);
