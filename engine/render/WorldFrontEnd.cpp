@@ -314,11 +314,13 @@ void WorldFrontEnd::PlaceReceivers() {
     for (Receiver& r : receivers_) {
         const bool shadowed = std::any_of(casters_.begin(), casters_.end(),
                                           [&](const Caster& caster) { return CanShade(caster.box, r.box); });
-        plan_.stats.shadowedInstances += shadowed ? 1 : 0;
-        if (shadowed) shadedBoxes_.push_back(&r.box);
-        if (shadowed) nearest = std::min(nearest, r.item.depth - r.radius);
-        // The shadowed lists follow the unshadowed ones.
-        if (shadowed) r.item.list += kPerShadowing;
+        if (shadowed) {
+            ++plan_.stats.shadowedInstances;
+            shadedBoxes_.push_back(&r.box);
+            nearest = std::min(nearest, r.item.depth - r.radius);
+            // The shadowed lists follow the unshadowed ones.
+            r.item.list += kPerShadowing;
+        }
         if (r.blended)
             transparent_.push_back(r.item);
         else

@@ -129,12 +129,18 @@ bool Scene::Runs(const Component& c, Hook hook) {
     return hook == kFixedUpdate ? c.runsFixedUpdate_ : hook == kUpdate ? c.runsUpdate_ : c.runsLateUpdate_;
 }
 
+// Where a component made `order`-th stands, or would stand, in a list kept in creation order.
+std::vector<Component*>::iterator Scene::PlaceInOrder(std::vector<Component*>& list,
+                                                      unsigned long long order) {
+    return std::lower_bound(list.begin(), list.end(), order,
+                            [](const Component* x, unsigned long long o) { return x->order_ < o; });
+}
+
 void Scene::JoinHookLists(Component& c) {
-    const auto Earlier = [](const Component* x, unsigned long long order) { return x->order_ < order; };
     for (Hook hook : {kFixedUpdate, kUpdate, kLateUpdate}) {
         if (c.listed_[hook] || !Runs(c, hook)) continue;
         std::vector<Component*>& list = HookList(hook);
-        list.insert(std::lower_bound(list.begin(), list.end(), c.order_, Earlier), &c);
+        list.insert(PlaceInOrder(list, c.order_), &c);
         c.listed_[hook] = true;
         hookListsGrew_ = true;
     }
@@ -145,7 +151,6 @@ void Scene::ForEachRunnable(Hook hook, Fn&& fn) {
     std::vector<Component*>& list = HookList(hook);
     // Components added during this pass wait for the next one.
     const unsigned long long newest = nextOrder_;
-    const auto Earlier = [](const Component* x, unsigned long long order) { return x->order_ < order; };
     bool prune = false;
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
@@ -159,9 +164,7 @@ void Scene::ForEachRunnable(Hook hook, Fn&& fn) {
         fn(*c);
         prune = prune || !Runs(*c, hook);
         // One enabled by this call may have joined before it: find this one's place again.
-        if (hookListsGrew_)
-            i = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), c->order_, Earlier) -
-                                    list.begin());
+        if (hookListsGrew_) i = static_cast<size_t>(PlaceInOrder(list, c->order_) - list.begin());
     }
     // A component found without the hook is never called for it again, and an inactive one not
     // until it is active again (it joins then): skipping them is the same.

@@ -131,6 +131,8 @@ class Scene {
     enum Hook { kFixedUpdate, kUpdate, kLateUpdate };
     std::vector<Component*>& HookList(Hook hook);
     static bool Runs(const Component& c, Hook hook);
+    static std::vector<Component*>::iterator PlaceInOrder(std::vector<Component*>& list,
+                                                          unsigned long long order);
     /// Runs `fn` on each live, active and enabled component of `hook`'s list made before the pass
     /// began, in creation order, then drops from the list those inactive or found without the hook.
     template <class Fn>
