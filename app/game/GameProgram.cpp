@@ -38,6 +38,7 @@
 #include "game/content/LoadingScene.h"
 #include "game/content/SkinPictures.h"
 #include "game/content/SoundBank.h"
+#include "game/core/GameManager.h"
 #include "game/core/Joystick.h"
 #include "game/persistence/Utils.h"
 #include "game/screens/BackKey.h"
@@ -208,6 +209,10 @@ void GameProgram::Impl::StartLoop() {
     };
     app->beforeFrame = [this](double now) { BeforeFrame(now); };
     app->afterRender = [this](double now) { AfterRender(now); };
+    app->framePlays = [] {
+        const GameManager* game = GameManager::Instance();
+        return game && RoundInPlay(game->state);
+    };
     std::sort(options.screenshots.begin(), options.screenshots.end(),
               [](const Screenshot& a, const Screenshot& b) { return a.seconds < b.seconds; });
     scenes->LoadScene("Loading");
@@ -311,13 +316,19 @@ int GameProgram::Finish() {
             : 0.0;
     tf::Log::Info("First frame shown " + std::to_string(startupMs) + " ms after start");
     if (p.options.fps) {
-        std::vector<float> times = p.app->frameTimes();
-        std::sort(times.begin(), times.end());
-        const auto at = [&times](double q) {
+        const auto sorted = [](std::vector<float> times) {
+            std::sort(times.begin(), times.end());
+            return times;
+        };
+        const auto at = [](const std::vector<float>& times, double q) {
             if (times.empty()) return 0.0f;
             return times[std::min(times.size() - 1, static_cast<size_t>(q * (times.size() - 1) + 0.5))];
         };
-        std::printf("frames %zu median_ms %.2f p99_ms %.2f\n", times.size(), at(0.5), at(0.99));
+        // The menu and the play together first, then the frames of play alone.
+        const std::vector<float> all = sorted(p.app->frameTimes()), play = sorted(p.app->playFrameTimes());
+        std::printf(
+            "frames %zu median_ms %.2f p99_ms %.2f play_frames %zu play_median_ms %.2f play_p99_ms %.2f\n",
+            all.size(), at(all, 0.5), at(all, 0.99), play.size(), at(play, 0.5), at(play, 0.99));
         std::printf("first_frame_ms %.1f\n", startupMs);
     }
     if (p.nextShot < p.options.screenshots.size()) {
