@@ -38,6 +38,7 @@
 #include "game/content/LoadingScene.h"
 #include "game/content/SkinPictures.h"
 #include "game/content/SoundBank.h"
+#include "game/content/WarmUpStage.h"
 #include "game/core/GameManager.h"
 #include "game/core/Joystick.h"
 #include "game/persistence/Utils.h"
@@ -92,6 +93,10 @@ struct GameProgram::Impl {
 
     std::vector<std::string> warmPictures;
     size_t nextWarmPicture = 0;
+    // What play draws, drawn out of sight a piece a frame while the loading screen shows.
+    std::unique_ptr<tf::Scene> warmUpScene;
+    WarmUpStage warmUp;
+    bool warmedUp = false;
     size_t nextShot = 0;
     int exitCode = 0;
 
@@ -101,6 +106,7 @@ struct GameProgram::Impl {
     void BuildScenes();
     void StartLoop();
     void BeforeFrame(double now);
+    bool WarmUpNextPiece();
     void AfterRender(double now);
     void CloseWindow();
 };
@@ -230,6 +236,7 @@ void GameProgram::Impl::BeforeFrame(double now) {
     // compiles the world's shaders, which would hold back the first frame.
     if (!scenes->currentScene() || scenes->currentScene()->name() != "Loading") return;
     if (SoundBank::MakeNextClipHere()) return;
+    if (app->frames() > 0 && WarmUpNextPiece()) return;
     if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size()) {
         // Made for the size the screen shows them at, so they keep only the levels it reads.
         const tf::Canvas* canvas = scenes->currentScene()->FindFirstActive<tf::Canvas>();
@@ -238,6 +245,24 @@ void GameProgram::Impl::BeforeFrame(double now) {
         // The rest are made one at a time when first shown.
         if (nextWarmPicture == warmPictures.size()) snapshot->ReleaseTarget();
     }
+}
+
+// One piece of the warm-up stage a frame, after the first frame is up; false once all are drawn.
+bool GameProgram::Impl::WarmUpNextPiece() {
+    if (warmedUp) return false;
+    if (!warmUpScene) {
+        warmUpScene = std::make_unique<tf::Scene>("WarmUp");
+        warmUp = WarmUpStage::Build(*warmUpScene);
+    }
+    const tf::Camera* view = warmUp.Next();
+    if (!view) {
+        warmedUp = true;
+        warmUp = {};
+        warmUpScene.reset();
+        return false;
+    }
+    renderer->DrawUnseen(*warmUpScene, *view, glm::ivec2(WarmUpStage::kViewPixels));
+    return true;
 }
 
 void GameProgram::Impl::AfterRender(double now) {
