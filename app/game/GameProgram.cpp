@@ -38,6 +38,8 @@
 #include "game/content/LoadingScene.h"
 #include "game/content/SkinPictures.h"
 #include "game/content/SoundBank.h"
+#include "game/content/WarmUpStage.h"
+#include "game/core/GameManager.h"
 #include "game/core/Joystick.h"
 #include "game/persistence/Utils.h"
 #include "game/screens/BackKey.h"
@@ -91,6 +93,10 @@ struct GameProgram::Impl {
 
     std::vector<std::string> warmPictures;
     size_t nextWarmPicture = 0;
+    // What play draws, drawn out of sight a piece a frame while the loading screen shows.
+    std::unique_ptr<tf::Scene> warmUpScene;
+    WarmUpStage warmUp;
+    bool warmedUp = false;
     size_t nextShot = 0;
     int exitCode = 0;
 
@@ -100,6 +106,7 @@ struct GameProgram::Impl {
     void BuildScenes();
     void StartLoop();
     void BeforeFrame(double now);
+    bool WarmUpNextPiece();
     void AfterRender(double now);
     void CloseWindow();
 };
@@ -208,6 +215,10 @@ void GameProgram::Impl::StartLoop() {
     };
     app->beforeFrame = [this](double now) { BeforeFrame(now); };
     app->afterRender = [this](double now) { AfterRender(now); };
+    app->framePlays = [] {
+        const GameManager* game = GameManager::Instance();
+        return game && RoundInPlay(game->state);
+    };
     std::sort(options.screenshots.begin(), options.screenshots.end(),
               [](const Screenshot& a, const Screenshot& b) { return a.seconds < b.seconds; });
     scenes->LoadScene("Loading");
@@ -225,6 +236,7 @@ void GameProgram::Impl::BeforeFrame(double now) {
     // compiles the world's shaders, which would hold back the first frame.
     if (!scenes->currentScene() || scenes->currentScene()->name() != "Loading") return;
     if (SoundBank::MakeNextClipHere()) return;
+    if (app->frames() > 0 && WarmUpNextPiece()) return;
     if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size()) {
         // Made for the size the screen shows them at, so they keep only the levels it reads.
         const tf::Canvas* canvas = scenes->currentScene()->FindFirstActive<tf::Canvas>();
@@ -233,6 +245,24 @@ void GameProgram::Impl::BeforeFrame(double now) {
         // The rest are made one at a time when first shown.
         if (nextWarmPicture == warmPictures.size()) snapshot->ReleaseTarget();
     }
+}
+
+// One piece of the warm-up stage a frame, after the first frame is up; false once all are drawn.
+bool GameProgram::Impl::WarmUpNextPiece() {
+    if (warmedUp) return false;
+    if (!warmUpScene) {
+        warmUpScene = std::make_unique<tf::Scene>("WarmUp");
+        warmUp = WarmUpStage::Build(*warmUpScene);
+    }
+    const tf::Camera* view = warmUp.Next();
+    if (!view) {
+        warmedUp = true;
+        warmUp = {};
+        warmUpScene.reset();
+        return false;
+    }
+    renderer->DrawUnseen(*warmUpScene, *view, glm::ivec2(WarmUpStage::kViewPixels));
+    return true;
 }
 
 void GameProgram::Impl::AfterRender(double now) {
@@ -311,13 +341,19 @@ int GameProgram::Finish() {
             : 0.0;
     tf::Log::Info("First frame shown " + std::to_string(startupMs) + " ms after start");
     if (p.options.fps) {
-        std::vector<float> times = p.app->frameTimes();
-        std::sort(times.begin(), times.end());
-        const auto at = [&times](double q) {
+        const auto sorted = [](std::vector<float> times) {
+            std::sort(times.begin(), times.end());
+            return times;
+        };
+        const auto at = [](const std::vector<float>& times, double q) {
             if (times.empty()) return 0.0f;
             return times[std::min(times.size() - 1, static_cast<size_t>(q * (times.size() - 1) + 0.5))];
         };
-        std::printf("frames %zu median_ms %.2f p99_ms %.2f\n", times.size(), at(0.5), at(0.99));
+        // The menu and the play together first, then the frames of play alone.
+        const std::vector<float> all = sorted(p.app->frameTimes()), play = sorted(p.app->playFrameTimes());
+        std::printf(
+            "frames %zu median_ms %.2f p99_ms %.2f play_frames %zu play_median_ms %.2f play_p99_ms %.2f\n",
+            all.size(), at(all, 0.5), at(all, 0.99), play.size(), at(play, 0.5), at(play, 0.99));
         std::printf("first_frame_ms %.1f\n", startupMs);
     }
     if (p.nextShot < p.options.screenshots.size()) {

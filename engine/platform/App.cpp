@@ -41,6 +41,7 @@ void App::OnSceneChanged() {
     lastScene_ = scene;
     // Frame figures describe the scene being played, not the loading screen before it.
     frameTimes_.clear();
+    playFrameTimes_.clear();
     input_.SetScene(scene);
     if (!scene) return;
     platform::SceneShown(scene->name());
@@ -192,7 +193,9 @@ bool App::Frame() {
     if (afterRender) afterRender(gameSeconds_);
     if (options_.measureFrames) {
         renderer_.Finish();
-        frameTimes_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - workStart).count());
+        const float ms = std::chrono::duration<float, std::milli>(Clock::now() - workStart).count();
+        frameTimes_.push_back(ms);
+        if (framePlays && framePlays()) playFrameTimes_.push_back(ms);
     }
     window_.Swap();
     if (frames_++ == 0) firstFrameShown_ = Clock::now();

@@ -52,6 +52,9 @@ class App {
     std::function<void(double)> beforeFrame;
     /// Called after a frame is rendered, before the swap, with the game clock (screenshots).
     std::function<void(double)> afterRender;
+    /// When measuring: whether the frame just rendered was one of play (the game's own idea of
+    /// it), so its time also goes into `playFrameTimes`.
+    std::function<bool()> framePlays;
 
     /// Runs until the window closes or `Quit` is called; returns the number of frames shown.
     /// `Begin` and then `Frame` until it says stop.
@@ -81,6 +84,8 @@ class App {
     const Viewport& area() const { return area_; }
     /// Per frame update+render milliseconds of the current scene, when measured.
     const std::vector<float>& frameTimes() const { return frameTimes_; }
+    /// The same for the frames `framePlays` called play alone.
+    const std::vector<float>& playFrameTimes() const { return playFrameTimes_; }
     /// Wall time at which the first frame was shown.
     std::chrono::steady_clock::time_point firstFrameShown() const { return firstFrameShown_; }
 
@@ -109,6 +114,7 @@ class App {
     long frames_ = 0;
     std::chrono::steady_clock::time_point last_{};
     std::vector<float> frameTimes_;
+    std::vector<float> playFrameTimes_;
     std::chrono::steady_clock::time_point firstFrameShown_{};
 };
 

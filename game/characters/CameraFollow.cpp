@@ -39,10 +39,8 @@ GameState State() {
     return gm ? gm->state : GameState::WAIT;
 }
 
-// From the tap to play until the level is won or lost: the pauses, the countdowns, the sinks.
 bool RoundInPlay() {
-    const GameState state = State();
-    return state == GameState::FREE || state == GameState::COUNTDOWN || state == GameState::RESET;
+    return RoundInPlay(State());
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& 
     if (waitsForFrameBefore) WaitForFrameBefore();
 }
 
+void Renderer::DrawUnseen(Scene& scene, const Camera& camera, glm::ivec2 size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    world_->Draw(scene, Viewport{{0, 0}, size}, &camera);
+}
+
 void Renderer::WaitForFrameBefore() {
     // Nothing else holds the frames back where the swap does not wait (no vsync, an offscreen
     // window): the software rasteriser then queues frame after frame behind the one it draws,

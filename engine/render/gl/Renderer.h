@@ -8,6 +8,7 @@
 
 namespace tf {
 
+class Camera;
 class CameraTargets;
 class FontLibrary;
 class Scene;
@@ -35,6 +36,11 @@ class Renderer {
     /// Draws one frame of `scene` into `area` of the default framebuffer, with plain bars of
     /// `barColor` around it.
     void Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& area);
+    /// Draws the world of `scene` from `camera` into the bottom-left `size` pixels of the default
+    /// framebuffer, where the next frame paints over it: the graphics driver makes what a way of
+    /// drawing needs the first time it is used, so a scene of what a later frame will draw, drawn
+    /// here while there is time to spare, keeps that frame from waiting for it.
+    void DrawUnseen(Scene& scene, const Camera& camera, glm::ivec2 size);
     /// The last rendered frame as RGBA, 8 bits a channel, top row first. Call before the swap.
     /// False when nothing was rendered or GL reported an error.
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;

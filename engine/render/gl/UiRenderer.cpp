@@ -30,6 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiShapes.h"
 
 namespace tf {
@@ -840,11 +841,10 @@ void UiRenderer::Draw(Scene& scene, const Viewport& area) {
     if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
     m.Init();
     m.labels.BeginFrame();
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : scene.FindAll<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    // The canvases in the order the pointer finds them, so what is drawn on top is what a touch
+    // reaches, and without a walk of the whole scene each frame.
+    const UiInput* input = scene.FindSystem<UiInput>();
+    const std::vector<Canvas*> canvases = input ? input->CanvasesInDrawOrder() : std::vector<Canvas*>{};
     if (canvases.empty()) {
         m.labels.EndFrame();
         return;

@@ -14,7 +14,8 @@ class Scene;
 class TextureCache;
 class UiShapes;
 
-/// Draws the UI of a scene on top of the world: every active root Canvas (by sorting order), and
+/// Draws the UI of a scene on top of the world: every active root Canvas (by sorting order, ties
+/// in the order they were enabled, the order the pointer finds them in: UiInput), and
 /// in it every active Image, RawImage and Text in tree order, later siblings on top.
 ///
 /// Panels and buttons are signed-distance-field shapes drawn by the shader, crisp at any size.

@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiShapes.h"
 
 namespace {
@@ -441,6 +442,25 @@ TEST_F(UiRendererTest, LaterSiblingsAndChildrenDrawOnTop) {
     px = Render();
     EXPECT_EQ(PixelAt(px, kW, kW / 2, kH / 2)[1], 255);
     EXPECT_EQ(PixelAt(px, kW, kW / 2, kH / 2)[0], 0);
+}
+
+// Canvases of one sorting order draw as they are hit: the one enabled last on top, wherever it
+// stands in the scene.
+TEST_F(UiRendererTest, CanvasesOfOneOrderDrawAsTheyAreHitTheLastEnabledOnTop) {
+    Fill(Element("Red", {540, 960}, {1080, 1920}), {1, 0, 0, 1});
+    auto& laterObject = scene.CreateObject("Later");
+    laterObject.AddComponent<tf::Canvas>().SetScreenSize({kW, kH});
+    Fill(Element("Green", {540, 960}, {1080, 1920}, &laterObject), {0, 1, 0, 1});
+    EXPECT_EQ(PixelAt(Render(), kW, kW / 2, kH / 2)[1], 255);
+    // Enabled again, the first canvas in the scene is the last enabled.
+    canvasObject->SetActive(false);
+    canvasObject->SetActive(true);
+    ASSERT_EQ(scene.System<tf::UiInput>().CanvasesInDrawOrder().back(),
+              canvasObject->GetComponent<tf::Canvas>());
+    const auto px = Render();
+    const unsigned char* middle = PixelAt(px, kW, kW / 2, kH / 2);
+    EXPECT_EQ(middle[0], 255);
+    EXPECT_EQ(middle[1], 0);
 }
 
 TEST_F(UiRendererTest, ScaleAndButtonPressShrinkTheElement) {

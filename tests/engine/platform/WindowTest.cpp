@@ -110,10 +110,14 @@ TEST_F(AppTest, StepsOneTickPerFrameAndFitsTheSceneToTheWindow) {
         clocks.push_back(now);
         if (clocks.size() == 10) app.Quit();
     };
+    // The game calls the last four frames play: they are timed twice, among all and as play.
+    app.framePlays = [&] { return clocks.size() > 6; };
     const long frames = app.Run();
     EXPECT_EQ(frames, 10);
     EXPECT_EQ(ticks, 10);
     EXPECT_EQ(app.frameTimes().size(), 10u);
+    ASSERT_EQ(app.playFrameTimes().size(), 4u);
+    EXPECT_EQ(app.playFrameTimes().front(), app.frameTimes()[6]);
     EXPECT_NEAR(app.gameSeconds(), 10.0 / 60.0, 1e-6);
     EXPECT_NEAR(clocks[3], 3.0 / 60.0, 1e-6);
     EXPECT_NEAR(scenes.currentScene()->clock().time(), 10.0f / 60.0f, 1e-5f);
