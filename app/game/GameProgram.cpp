@@ -234,7 +234,9 @@ void GameProgram::Impl::BeforeFrame(double now) {
         // The rest are made one at a time when first shown.
         if (nextWarmPicture == warmPictures.size()) {
             snapshot->ReleaseTarget();
-            // So is what compiling the first screens' shaders read.
+            // The first screens' shaders are compiled by now: the compiler's memory, and what
+            // compiling them read, are given back.
+            renderer->ReleaseShaderCompiler();
             ReleaseLoadingPages("the skins' pictures made");
         }
     }

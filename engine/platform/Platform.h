@@ -20,7 +20,8 @@ void Start();
 /// Loading is over (the window and graphics driver open, the first screens' pictures made): the
 /// platform gives back the pages of program and library files that loading read and play may
 /// never read again, such as the relocation tables and start-up code of the driver's shader
-/// compiler. A page read again later comes back from the file cache. Returns the bytes given back.
+/// compiler, and the free pages loading left in the heap. A file's page read again later comes back
+/// from the file cache. Returns the bytes of file pages given back.
 std::size_t ReleaseLoadingPages();
 
 /// Shows a frame every time the display is ready for one, calling `frame` for it until `frame`

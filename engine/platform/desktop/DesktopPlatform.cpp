@@ -76,6 +76,10 @@ std::vector<FileMapping> ReadFileMappings() {
 // The software rasteriser's compiler alone keeps some 40 MB of its library resident after loading:
 // the loader's relocation tables and the code that registers its options at start, never run again.
 std::size_t ReleaseLoadingPages() {
+#ifdef __GLIBC__
+    // And the free pages loading left inside the heap, such as those of the shader compiler.
+    malloc_trim(0);
+#endif
     std::size_t released = 0;
     for (const FileMapping& m : ReadFileMappings()) {
         if (!m.onlyRead || m.residentBytes == 0) continue;
