@@ -3,9 +3,7 @@
 // is the vibration.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -73,8 +71,9 @@ std::vector<FileMapping> ReadFileMappings() {
 
 }  // namespace
 
-// The software rasteriser's compiler alone keeps some 40 MB of its library resident after loading:
-// the loader's relocation tables and the code that registers its options at start, never run again.
+// On Linux. The software rasteriser's compiler alone keeps some 40 MB of its library resident after
+// loading: the loader's relocation tables and the code that registers its options at start, never
+// run again.
 std::size_t ReleaseLoadingPages() {
 #ifdef __GLIBC__
     // And the free pages loading left inside the heap, such as those of the shader compiler.
