@@ -109,6 +109,7 @@ struct GameProgram::Impl {
     bool WarmUpNextPiece();
     void AfterRender(double now);
     void CloseWindow();
+    void ReleaseLoadingPages(const char* after);
 };
 
 void GameProgram::Impl::OpenSave() {
@@ -243,7 +244,13 @@ void GameProgram::Impl::BeforeFrame(double now) {
         const float shown = SkinPictures::kShownSize * (canvas ? canvas->scaleFactor() : 1.0f);
         renderer->textures().Get(warmPictures[nextWarmPicture++], glm::vec2(shown));
         // The rest are made one at a time when first shown.
-        if (nextWarmPicture == warmPictures.size()) snapshot->ReleaseTarget();
+        if (nextWarmPicture == warmPictures.size()) {
+            snapshot->ReleaseTarget();
+            // The first screens' shaders are compiled by now: the compiler's memory, and what
+            // compiling them read, are given back.
+            renderer->ReleaseShaderCompiler();
+            ReleaseLoadingPages("the skins' pictures made");
+        }
     }
 }
 
@@ -279,6 +286,12 @@ void GameProgram::Impl::AfterRender(double now) {
             std::printf("screenshot %s at %.2f s\n", shot.file.c_str(), now);
         }
     }
+}
+
+void GameProgram::Impl::ReleaseLoadingPages(const char* after) {
+    const std::size_t bytes = tf::platform::ReleaseLoadingPages();
+    tf::Log::Info(std::string("Loading pages given back after ") + after + ": " +
+                  std::to_string(bytes / (1024 * 1024)) + " MB");
 }
 
 void GameProgram::Impl::CloseWindow() {
@@ -322,6 +335,9 @@ std::unique_ptr<GameProgram> GameProgram::Start(GameOptions options, std::string
         *exitCode = 1;
         return nullptr;
     }
+    // The driver and its shader compiler are loaded: what their loading read is given back before
+    // the game's own memory grows.
+    impl->ReleaseLoadingPages("the window opened");
     impl->MakeSkinPictures();
     impl->BuildScenes();
     impl->StartLoop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,13 @@ namespace tf::platform {
 /// Sets up the platform's services before the save data opens: how the save file is kept, the
 /// network's state, the Back gesture, the app going to the background. Called once by the game's main.
 void Start();
+
+/// Loading is over (the window and graphics driver open, the first screens' pictures made): the
+/// platform gives back the pages of program and library files that loading read and play may
+/// never read again, such as the relocation tables and start-up code of the driver's shader
+/// compiler, and the free pages loading left in the heap. A file's page read again later comes back
+/// from the file cache. Returns the bytes of file pages given back.
+std::size_t ReleaseLoadingPages();
 
 /// Shows a frame every time the display is ready for one, calling `frame` for it until `frame`
 /// returns false; then calls `finish` once. On the desktop this returns what `finish` returns (the

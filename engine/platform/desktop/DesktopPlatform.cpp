@@ -1,9 +1,15 @@
 // The desktop: the game owns its loop and its window's size (a wide one shows a portrait column),
 // the save file lives on disk, threads are there for the asking, and a game controller's rumble
 // is the vibration.
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
 #endif
 
 #include "engine/platform/Platform.h"
@@ -18,6 +24,74 @@ void Start() {
     mallopt(M_ARENA_MAX, 1);
 #endif
 }
+
+#ifdef __linux__
+namespace {
+
+// A mapping of a file that the process only reads, with no page of its own: every resident page of
+// it is the file's, so giving it back loses nothing and a later read maps it again from the file
+// cache. A mapping the process ever wrote (the relocated tables a library protects after loading)
+// holds copies of its own and is kept.
+struct FileMapping {
+    std::uintptr_t begin = 0, end = 0;
+    bool onlyRead = false;
+    std::size_t residentBytes = 0;
+};
+
+std::vector<FileMapping> ReadFileMappings() {
+    std::vector<FileMapping> mappings;
+    std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
+    if (!smaps) return mappings;
+    char line[4096];
+    while (std::fgets(line, sizeof line, smaps)) {
+        unsigned long begin = 0, end = 0, offset = 0, inode = 0;
+        char perms[8] = "", device[32] = "", path[2] = "";
+        const int fields = std::sscanf(line, "%lx-%lx %7s %lx %31s %lu %1s", &begin, &end, perms, &offset,
+                                       device, &inode, path);
+        if (fields >= 6) {
+            // Private, never writable, and named by a file's path (not [heap], [stack] or [vdso]).
+            const bool file = fields == 7 && path[0] == '/';
+            mappings.push_back({begin, end, file && perms[1] != 'w' && perms[3] == 'p', 0});
+            continue;
+        }
+        if (mappings.empty()) continue;
+        FileMapping& m = mappings.back();
+        unsigned long kilobytes = 0;
+        if (std::sscanf(line, "Rss: %lu kB", &kilobytes) == 1) {
+            m.residentBytes = kilobytes * 1024;
+        } else if (std::sscanf(line, "Anonymous: %lu kB", &kilobytes) == 1 ||
+                   std::sscanf(line, "Private_Dirty: %lu kB", &kilobytes) == 1 ||
+                   std::sscanf(line, "Shared_Dirty: %lu kB", &kilobytes) == 1) {
+            if (kilobytes > 0) m.onlyRead = false;
+        }
+    }
+    std::fclose(smaps);
+    return mappings;
+}
+
+}  // namespace
+
+// On Linux. The software rasteriser's compiler alone keeps some 40 MB of its library resident after
+// loading: the loader's relocation tables and the code that registers its options at start, never
+// run again.
+std::size_t ReleaseLoadingPages() {
+#ifdef __GLIBC__
+    // And the free pages loading left inside the heap, such as those of the shader compiler.
+    malloc_trim(0);
+#endif
+    std::size_t released = 0;
+    for (const FileMapping& m : ReadFileMappings()) {
+        if (!m.onlyRead || m.residentBytes == 0) continue;
+        if (madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_DONTNEED) == 0)
+            released += m.residentBytes;
+    }
+    return released;
+}
+#else
+std::size_t ReleaseLoadingPages() {
+    return 0;
+}
+#endif
 
 int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {

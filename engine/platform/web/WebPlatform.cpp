@@ -61,6 +61,11 @@ void Start() {
     tf_web_listen();
 }
 
+// A WebAssembly module's code is not the page's memory to give back.
+std::size_t ReleaseLoadingPages() {
+    return 0;
+}
+
 int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
     // One frame per animation frame; the loop's own accumulator keeps the game's 60 Hz tick.
     emscripten_set_main_loop_arg(RunOneFrame, new Loop{std::move(frame), std::move(finish)}, 0, 0);

@@ -100,6 +100,10 @@ bool Renderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& hei
     return true;
 }
 
+void Renderer::ReleaseShaderCompiler() const {
+    glReleaseShaderCompiler();
+}
+
 void Renderer::Finish() const {
     glFinish();
 }

@@ -46,6 +46,9 @@ class Renderer {
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
     /// Waits until GL has drawn everything asked of it (for honest frame timings).
     void Finish() const;
+    /// The shaders that loading needs are compiled: the driver may free its shader compiler's own
+    /// memory (Mesa's GLSL built-in functions, about 6 MB). A shader compiled later brings it back.
+    void ReleaseShaderCompiler() const;
     /// Each drawn frame waits for the one before it to be drawn, so GL never queues more than one
     /// frame ahead. Off where the platform paces the frames itself (a browser, whose GL may not
     /// wait on a fence at all).

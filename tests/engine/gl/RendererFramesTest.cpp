@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/gl/WorldGlContext.h"
 #include "engine/render/MeshRenderer.h"
@@ -58,6 +60,33 @@ TEST(RendererFrames, AFrameReturnsOnceTheFrameBeforeItIsDrawn) {
         }
     }
     context.Close();
+}
+
+// After loading the game lets the driver free its shader compiler; a renderer made later (a shader
+// first used later) compiles again and draws what it drew before.
+TEST(RendererFrames, ShadersCompiledAfterTheCompilerIsReleasedDrawTheSameFrame) {
+    constexpr glm::ivec2 kSmall{270, 480};
+    WorldGlContext context;
+    ASSERT_TRUE(context.Open(kSmall.x, kSmall.y)) << "no offscreen GLES3 context: " << SDL_GetError();
+    std::vector<unsigned char> before, after;
+    int width = 0, height = 0;
+    {
+        tf::Scene scene("Frames");
+        BuildHeavyScene(scene);
+        {
+            tf::Renderer renderer;
+            renderer.Render(scene, kSmall);
+            ASSERT_TRUE(renderer.ReadPixels(before, width, height));
+            renderer.ReleaseShaderCompiler();
+        }
+        tf::Renderer renderer;
+        renderer.Render(scene, kSmall);
+        ASSERT_TRUE(renderer.ReadPixels(after, width, height));
+    }
+    context.Close();
+    // The cubes are there (the frame is not one colour) and unchanged.
+    ASSERT_FALSE(std::equal(before.begin() + 4, before.end(), before.begin()));
+    EXPECT_TRUE(before == after);
 }
 
 }  // namespace
