@@ -9,7 +9,9 @@
 #include <malloc.h>
 #endif
 #ifdef __linux__
+#include <link.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "engine/platform/Platform.h"
@@ -59,14 +61,42 @@ std::vector<FileMapping> ReadFileMappings() {
         unsigned long kilobytes = 0;
         if (std::sscanf(line, "Rss: %lu kB", &kilobytes) == 1) {
             m.residentBytes = kilobytes * 1024;
-        } else if (std::sscanf(line, "Anonymous: %lu kB", &kilobytes) == 1 ||
-                   std::sscanf(line, "Private_Dirty: %lu kB", &kilobytes) == 1 ||
-                   std::sscanf(line, "Shared_Dirty: %lu kB", &kilobytes) == 1) {
+        } else if (std::sscanf(line, "Anonymous: %lu kB", &kilobytes) == 1) {
+            // A page the process wrote is its own copy, counted here. A dirty page that is not is
+            // the file's own, not yet written back (a library just built), and is kept by the file.
             if (kilobytes > 0) m.onlyRead = false;
         }
     }
     std::fclose(smaps);
     return mappings;
+}
+
+// The read-only parts of the loaded libraries and of the program: the loader's lock is held while
+// they are given back, so none of them can be unloaded and its addresses reused by another thread
+// between the reading of the mappings and the giving back. A file mapped some other way may be
+// unmapped by its owner at any moment, and is left alone.
+struct Release {
+    const std::vector<FileMapping>* mappings;
+    std::uintptr_t page;
+    std::size_t bytes = 0;
+};
+
+int ReleaseLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
+    Release& release = *static_cast<Release*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        // A writable segment holds the relocated tables, made read-only after loading.
+        if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W)) continue;
+        const std::uintptr_t first = info->dlpi_addr + segment.p_vaddr;
+        const std::uintptr_t begin = first & ~(release.page - 1);
+        const std::uintptr_t end = (first + segment.p_memsz + release.page - 1) & ~(release.page - 1);
+        for (const FileMapping& m : *release.mappings) {
+            if (!m.onlyRead || m.residentBytes == 0 || m.begin < begin || m.end > end) continue;
+            if (madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_DONTNEED) == 0)
+                release.bytes += m.residentBytes;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -79,13 +109,10 @@ std::size_t ReleaseLoadingPages() {
     // And the free pages loading left inside the heap, such as those of the shader compiler.
     malloc_trim(0);
 #endif
-    std::size_t released = 0;
-    for (const FileMapping& m : ReadFileMappings()) {
-        if (!m.onlyRead || m.residentBytes == 0) continue;
-        if (madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_DONTNEED) == 0)
-            released += m.residentBytes;
-    }
-    return released;
+    const std::vector<FileMapping> mappings = ReadFileMappings();
+    Release release{&mappings, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE))};
+    dl_iterate_phdr(ReleaseLoadedObject, &release);
+    return release.bytes;
 }
 #else
 std::size_t ReleaseLoadingPages() {
