@@ -2,13 +2,13 @@
 // the save file lives on disk, threads are there for the asking, and a game controller's rumble
 // is the vibration.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #ifdef __linux__
+#include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,56 +30,40 @@ void Start() {
 #ifdef __linux__
 namespace {
 
-// A mapping of a file that the process only reads, with no page of its own: every resident page of
-// it is the file's, so giving it back loses nothing and a later read maps it again from the file
-// cache. A mapping the process ever wrote (the relocated tables a library protects after loading)
-// holds copies of its own and is kept.
-struct FileMapping {
-    std::uintptr_t begin = 0, end = 0;
-    bool onlyRead = false;
-    std::size_t residentBytes = 0;
-};
-
-std::vector<FileMapping> ReadFileMappings() {
-    std::vector<FileMapping> mappings;
-    std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
-    if (!smaps) return mappings;
-    char line[4096];
-    while (std::fgets(line, sizeof line, smaps)) {
-        unsigned long begin = 0, end = 0, offset = 0, inode = 0;
-        char perms[8] = "", device[32] = "", path[2] = "";
-        const int fields = std::sscanf(line, "%lx-%lx %7s %lx %31s %lu %1s", &begin, &end, perms, &offset,
-                                       device, &inode, path);
-        if (fields >= 6) {
-            // Private, never writable, and named by a file's path (not [heap], [stack] or [vdso]).
-            const bool file = fields == 7 && path[0] == '/';
-            mappings.push_back({begin, end, file && perms[1] != 'w' && perms[3] == 'p', 0});
-            continue;
-        }
-        if (mappings.empty()) continue;
-        FileMapping& m = mappings.back();
-        unsigned long kilobytes = 0;
-        if (std::sscanf(line, "Rss: %lu kB", &kilobytes) == 1) {
-            m.residentBytes = kilobytes * 1024;
-        } else if (std::sscanf(line, "Anonymous: %lu kB", &kilobytes) == 1) {
-            // A page the process wrote is its own copy, counted here. A dirty page that is not is
-            // the file's own, not yet written back (a library just built), and is kept by the file.
-            if (kilobytes > 0) m.onlyRead = false;
-        }
-    }
-    std::fclose(smaps);
-    return mappings;
-}
-
-// The read-only parts of the loaded libraries and of the program: the loader's lock is held while
-// they are given back, so none of them can be unloaded and its addresses reused by another thread
-// between the reading of the mappings and the giving back. A file mapped some other way may be
-// unmapped by its owner at any moment, and is left alone.
+// The read-only parts of the loaded libraries and of the program, page by page: a page that is the
+// file's (the kernel's page map says so) is given back, and a later read maps it again from the
+// file cache; a page the process wrote is its own copy and is kept. The loader's lock is held
+// meanwhile, so no library can be unloaded and its addresses reused by another thread between the
+// reading of the page map and the giving back. A file mapped some other way may be unmapped by its
+// owner at any moment, and is left alone.
 struct Release {
-    const std::vector<FileMapping>* mappings;
+    int pageMap;
     std::uintptr_t page;
+    std::vector<std::uint64_t> entries;
     std::size_t bytes = 0;
 };
+
+constexpr std::uint64_t kPresent = 1ull << 63, kFilePage = 1ull << 61;
+
+void ReleaseFilePages(Release& release, std::uintptr_t begin, std::uintptr_t end) {
+    const std::size_t pages = (end - begin) / release.page;
+    release.entries.resize(pages);
+    const auto offset = static_cast<off_t>(begin / release.page * sizeof(std::uint64_t));
+    const ssize_t read =
+        pread(release.pageMap, release.entries.data(), pages * sizeof(std::uint64_t), offset);
+    if (read != static_cast<ssize_t>(pages * sizeof(std::uint64_t))) return;
+    // Runs of resident pages of the file, each given back at once.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i <= pages; ++i) {
+        const bool file =
+            i < pages && (release.entries[i] & (kPresent | kFilePage)) == (kPresent | kFilePage);
+        if (file) continue;
+        if (i > run && madvise(reinterpret_cast<void*>(begin + run * release.page), (i - run) * release.page,
+                               MADV_DONTNEED) == 0)
+            release.bytes += (i - run) * release.page;
+        run = i + 1;
+    }
+}
 
 int ReleaseLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
     Release& release = *static_cast<Release*>(data);
@@ -88,13 +72,8 @@ int ReleaseLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
         // A writable segment holds the relocated tables, made read-only after loading.
         if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W)) continue;
         const std::uintptr_t first = info->dlpi_addr + segment.p_vaddr;
-        const std::uintptr_t begin = first & ~(release.page - 1);
-        const std::uintptr_t end = (first + segment.p_memsz + release.page - 1) & ~(release.page - 1);
-        for (const FileMapping& m : *release.mappings) {
-            if (!m.onlyRead || m.residentBytes == 0 || m.begin < begin || m.end > end) continue;
-            if (madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_DONTNEED) == 0)
-                release.bytes += m.residentBytes;
-        }
+        ReleaseFilePages(release, first & ~(release.page - 1),
+                         (first + segment.p_memsz + release.page - 1) & ~(release.page - 1));
     }
     return 0;
 }
@@ -109,9 +88,11 @@ std::size_t ReleaseLoadingPages() {
     // And the free pages loading left inside the heap, such as those of the shader compiler.
     malloc_trim(0);
 #endif
-    const std::vector<FileMapping> mappings = ReadFileMappings();
-    Release release{&mappings, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE))};
+    Release release{
+        open("/proc/self/pagemap", O_RDONLY), static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)), {}};
+    if (release.pageMap < 0) return 0;
     dl_iterate_phdr(ReleaseLoadedObject, &release);
+    close(release.pageMap);
     return release.bytes;
 }
 #else
