@@ -289,9 +289,12 @@ void GameProgram::Impl::AfterRender(double now) {
 }
 
 void GameProgram::Impl::ReleaseLoadingPages(const char* after) {
+    const auto start = std::chrono::steady_clock::now();
     const std::size_t bytes = tf::platform::ReleaseLoadingPages();
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     tf::Log::Info(std::string("Loading pages given back after ") + after + ": " +
-                  std::to_string(bytes / (1024 * 1024)) + " MB");
+                  std::to_string(bytes / (1024 * 1024)) + " MB in " + std::to_string(int(ms + 0.5)) + " ms");
 }
 
 void GameProgram::Impl::CloseWindow() {
