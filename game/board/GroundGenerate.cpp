@@ -85,7 +85,7 @@ void GroundGenerate::GenerateBoard(int pLevel) {
                 const glm::vec3 p(j * s - offset.x, -0.25f * s - offset.y, i * s - offset.z);
                 made.transform().SetLocalPosition(p);
                 tile->SetCurrentPosition(p);
-                tile->SenseTouches(Utils::pLevel() == 1);
+                tile->SenseTouches(pLevel == 1);
                 cubeObjects.emplace_back(tile);
             }
     }

@@ -271,15 +271,17 @@ struct WorldRenderer::Impl {
     };
     // The variants of the lit shader: opaque and blended, each without shadows, with one shadow tap
     // and with two.
+    enum Shadowing { kUnshadowed, kOneTap, kTwoTaps, kShadowings };
+    static constexpr int kLitVariants = 2 * kShadowings;
     struct LitPass {
         ShaderProgram program;
         LitUniforms u{};
         bool Build(const char* name, const char* defines);
         void SetFrame(const FramePlan& plan, const WorldLighting& lighting, int shadowSize) const;
     };
-    std::array<LitPass, 6> lit;
-    static int LitIndex(bool blended, int shadowTaps) { return (blended ? 3 : 0) + shadowTaps; }
-    LitPass& Lit(bool blended, int shadowTaps) { return lit[LitIndex(blended, shadowTaps)]; }
+    std::array<LitPass, kLitVariants> lit;
+    static int LitIndex(bool blended, Shadowing shadowing) { return (blended ? kShadowings : 0) + shadowing; }
+    LitPass& Lit(bool blended, Shadowing shadowing) { return lit[LitIndex(blended, shadowing)]; }
     int shadowLightViewProj = -1;
     struct SkyUniforms {
         int inverseViewProj, skyTop, skyHorizon, voidNear, voidFar;
@@ -302,7 +304,7 @@ struct WorldRenderer::Impl {
     // Per frame: the variant in use and which have had the frame's uniforms.
     const FramePlan* plan = nullptr;
     const WorldLighting* lighting = nullptr;
-    std::array<bool, 6> litReady{};
+    std::array<bool, kLitVariants> litReady{};
     const LitPass* litInUse = nullptr;
 
     void EnsureShadowMap(int size);
@@ -428,7 +430,7 @@ void WorldRenderer::Impl::DrawBatch(const tf::DrawBatch& batch, std::size_t coun
 
 // Each variant gets the frame's uniforms the first time it is used.
 WorldRenderer::Impl::LitPass& WorldRenderer::Impl::UseLit(bool blended, bool shadowed) {
-    const int index = LitIndex(blended, shadowed ? (plan->oneShadowTap ? 1 : 2) : 0);
+    const int index = LitIndex(blended, !shadowed ? kUnshadowed : plan->oneShadowTap ? kOneTap : kTwoTaps);
     LitPass& pass = lit[index];
     if (&pass == litInUse) return pass;
     litInUse = &pass;
@@ -609,13 +611,16 @@ void WorldRenderer::Impl::RestoreState() {
 
 WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
     Impl& d = *impl_;
-    d.ok = d.Lit(false, 0).Build("world lit", "") &&
-           d.Lit(false, 1).Build("world lit shadowed one tap", "#define SHADOWED\n#define ONE_TAP\n") &&
-           d.Lit(false, 2).Build("world lit shadowed", "#define SHADOWED\n") &&
-           d.Lit(true, 0).Build("world lit blended", "#define TRANSPARENT\n") &&
-           d.Lit(true, 1).Build("world lit blended shadowed one tap",
-                                "#define TRANSPARENT\n#define SHADOWED\n#define ONE_TAP\n") &&
-           d.Lit(true, 2).Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
+    d.ok = d.Lit(false, Impl::kUnshadowed).Build("world lit", "") &&
+           d.Lit(false, Impl::kOneTap)
+               .Build("world lit shadowed one tap", "#define SHADOWED\n#define ONE_TAP\n") &&
+           d.Lit(false, Impl::kTwoTaps).Build("world lit shadowed", "#define SHADOWED\n") &&
+           d.Lit(true, Impl::kUnshadowed).Build("world lit blended", "#define TRANSPARENT\n") &&
+           d.Lit(true, Impl::kOneTap)
+               .Build("world lit blended shadowed one tap",
+                      "#define TRANSPARENT\n#define SHADOWED\n#define ONE_TAP\n") &&
+           d.Lit(true, Impl::kTwoTaps)
+               .Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
            d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
            d.sky.Build("world sky", kSkyVertex, kSkyFragment.c_str());
     if (d.ok) {
