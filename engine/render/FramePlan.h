@@ -13,6 +13,13 @@ namespace tf {
 /// smallest things on screen and for shadows.
 enum class MeshDetail { Full, Low, Tiny };
 
+/// How a shadowed pixel reads the shadow map. The tent two texels wide is four filtered compares
+/// half a texel around the point; a pixel takes one compare where the texels are no bigger than
+/// pixels (its ramp is finer than the screen), two of the four (its neighbours the other two) where
+/// they are a few pixels, or one, shared with its 2x2 block so that the block shows all four, where
+/// the texels are so big that the block is a small step of the ramp.
+enum class ShadowTaps { One, Two, SharedByBlock };
+
 /// Flags in FrameInstance::round.w, summed: lit by nothing but its colour; a soft round puff.
 constexpr float kInstanceUnlit = 2.0f;
 constexpr float kInstanceSoftDisc = 4.0f;
@@ -77,9 +84,9 @@ struct FramePlan {
     /// The part of the shadow map the shadowed receivers read, texels (x, y, width, height; empty
     /// when none is shadowed): only it is drawn, the rest is never looked up.
     glm::ivec4 shadowArea{0};
-    /// The shadow map's texels are fine enough on screen for one filtered compare a pixel
-    /// (ShadowSettings::oneTapTexelPixels).
-    bool oneShadowTap = false;
+    /// How the shadowed receivers read the map, from the map's texels on screen (see
+    /// ShadowSettings::oneTapTexelPixels and sharedTapTexelPixels).
+    ShadowTaps shadowTaps = ShadowTaps::Two;
     /// The clear's colour (premultiplied RGBA) and whether it is the whole background, so the
     /// sky pass is skipped.
     glm::vec4 clearColor{0.0f};

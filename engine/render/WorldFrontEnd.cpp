@@ -214,6 +214,7 @@ void WorldFrontEnd::PlaceShadowMap(const WorldLighting& lighting, const ShadowSe
     shadowRadius_ = radius;
     shadowMapSize_ = std::max(shadows.shadowMapSize, 0);
     oneTapTexelPixels_ = shadows.oneTapTexelPixels;
+    sharedTapTexelPixels_ = shadows.sharedTapTexelPixels;
 }
 
 void WorldFrontEnd::PlaceBackground(const WorldView& view, const WorldLighting& lighting) {
@@ -308,9 +309,10 @@ std::uint8_t WorldFrontEnd::SidesTowardsEye(const glm::mat4& model, MeshDetail d
 }
 
 // A receiver takes the shadowed shader where some caster can shade it. Where the map's texels are
-// no bigger than pixels on the nearest of them, one filtered compare a pixel leaves no steps to see.
+// no bigger than pixels on the nearest of them, one filtered compare a pixel leaves no steps to see;
+// where they are several pixels on the farthest, one a pixel shared by each 2x2 block does.
 void WorldFrontEnd::PlaceReceivers() {
-    float nearest = std::numeric_limits<float>::max();
+    float nearest = std::numeric_limits<float>::max(), farthest = 0.0f;
     for (Receiver& r : receivers_) {
         const bool shadowed = std::any_of(casters_.begin(), casters_.end(),
                                           [&](const Caster& caster) { return CanShade(caster.box, r.box); });
@@ -318,6 +320,7 @@ void WorldFrontEnd::PlaceReceivers() {
             ++plan_.stats.shadowedInstances;
             shadedBoxes_.push_back(&r.box);
             nearest = std::min(nearest, r.item.depth - r.radius);
+            farthest = std::max(farthest, r.item.depth + r.radius);
             // The shadowed lists follow the unshadowed ones.
             r.item.list += kPerShadowing;
         }
@@ -326,8 +329,15 @@ void WorldFrontEnd::PlaceReceivers() {
         else
             opaque_[r.item.list].push_back(r.item);
     }
-    const float texelPixels = focalPixels_ / (std::max(nearest, 0.1f) * shadowTexelsPerUnit_);
-    plan_.oneShadowTap = !shadedBoxes_.empty() && texelPixels <= oneTapTexelPixels_;
+    const auto texelPixels = [&](float depth) {
+        return focalPixels_ / (std::max(depth, 0.1f) * shadowTexelsPerUnit_);
+    };
+    plan_.shadowTaps = ShadowTaps::Two;
+    if (shadedBoxes_.empty()) return;
+    if (sharedTapTexelPixels_ > 0.0f && texelPixels(farthest) >= sharedTapTexelPixels_)
+        plan_.shadowTaps = ShadowTaps::SharedByBlock;
+    else if (texelPixels(nearest) <= oneTapTexelPixels_)
+        plan_.shadowTaps = ShadowTaps::One;
 }
 
 // The shadow map is read only by the shadowed receivers: a caster whose shadow reaches none of them

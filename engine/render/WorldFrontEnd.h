@@ -29,6 +29,11 @@ struct ShadowSettings {
     /// compare a pixel to do: its ramp is then a texel, no wider than a pixel, too fine for steps
     /// to show. Coarser texels take two, a tent two texels wide. 0 always takes two.
     float oneTapTexelPixels = 1.0f;
+    /// Screen pixels a texel covers at least on the farthest shadowed receiver for each pixel to
+    /// take one of the tent's compares and share it with its 2x2 block (ShadowTaps::SharedByBlock):
+    /// a block is then a third of the ramp or less, while two compares a pixel weave a checker
+    /// along the edges of such wide ramps. 0 never.
+    float sharedTapTexelPixels = 3.0f;
 };
 
 /// What a frame is drawn from and into.
@@ -55,7 +60,8 @@ struct WorldView {
 /// - a mesh with a picture or a colour alpha below 1 is transparent, sorted back to front with
 ///   the particles; everything else is opaque, grouped by mesh and detail, front to back;
 /// - a receiver gets the shadowed shader only where some caster's shadow can reach it, with one
-///   filtered compare a pixel when the map's texels are no bigger than pixels on the nearest one;
+///   filtered compare a pixel when the map's texels are no bigger than pixels on the nearest one,
+///   one shared by each 2x2 block of pixels when they are several pixels on the farthest;
 /// - a MeshRenderer on the same object as a ParticleSystem is that effect's material;
 /// - cube particles are small tumbling cubes, quad particles face the camera: with a picture as
 ///   that picture, without one as a soft round puff; with fadeOut they fade over the last third
@@ -140,6 +146,7 @@ class WorldFrontEnd {
     float shadowRadius_ = 1.0f;
     int shadowMapSize_ = 0;
     float oneTapTexelPixels_ = 0.0f;
+    float sharedTapTexelPixels_ = 0.0f;
     std::vector<GameObject*> stack_;
     std::array<SideTriangles, kDetails> roundedCubeSides_;
 };

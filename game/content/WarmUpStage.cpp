@@ -1,6 +1,7 @@
 #include "game/content/WarmUpStage.h"
 
 #include <glm/glm.hpp>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,15 @@ MeshRenderer& Piece(tf::Scene& scene, const char* name, MeshKind kind, glm::vec3
     return mesh;
 }
 
-// The view's distance decides the taps: close up a shadow-map texel covers more than a pixel of
-// the nearest shadowed piece, from afar less. Seen from both, in an area of kViewPixels square.
-tf::Camera& View(tf::Scene& scene, const char* name, float distance) {
+// The view's distance and width decide the taps: close up a shadow-map texel covers more than a
+// pixel of the nearest shadowed piece, from afar less, and through a narrow view several pixels
+// of all of it. Seen from each, in an area of kViewPixels square.
+tf::Camera& View(tf::Scene& scene, const char* name, float distance, float fieldOfView = 50.0f) {
     GameObject& eye = scene.CreateObject(name);
     eye.transform().SetPosition(glm::normalize(glm::vec3(0.0f, 0.6f, -1.0f)) * distance);
     eye.transform().LookAt(glm::vec3(0.0f));
     auto& camera = eye.AddComponent<tf::Camera>();
-    camera.fieldOfView = 50.0f;
+    camera.fieldOfView = fieldOfView;
     camera.aspect = 1.0f;
     camera.nearClipPlane = 0.1f;
     camera.farClipPlane = distance * 3.0f;
@@ -76,13 +78,15 @@ WarmUpStage WarmUpStage::Build(tf::Scene& scene) {
           glm::vec4(1.0f, 0.0f, 0.0f, 0.5f), false, pieces);
     stage.nearView = &View(scene, "NearView", 3.4f);
     stage.farView = &View(scene, "FarView", 9.0f);
+    stage.narrowView = &View(scene, "NarrowView", 9.0f, 8.0f);
     return stage;
 }
 
 const tf::Camera* WarmUpStage::Next() {
-    if (pieces.empty() || next_ >= 2 * pieces.size()) return nullptr;
+    const tf::Camera* views[] = {nearView, farView, narrowView};
+    if (pieces.empty() || next_ >= std::size(views) * pieces.size()) return nullptr;
     const std::size_t shown = next_ % pieces.size();
     for (std::size_t i = 0; i < pieces.size(); ++i)
         pieces[i]->SetActive(i == shown);
-    return next_++ < pieces.size() ? nearView : farView;
+    return views[next_++ / pieces.size()];
 }

@@ -16,9 +16,11 @@ class Scene;
 /// piece is drawn alone from each view, one at a time, so no frame of the loading screen waits for
 /// more than one such program.
 struct WarmUpStage {
-    /// The stage seen close up, where the shadows take two taps, and from afar, where they take one.
+    /// The stage seen close up, where the shadows take two taps, from afar, where they take one,
+    /// and through a narrow view, where each 2x2 block of pixels shares one.
     tf::Camera* nearView = nullptr;
     tf::Camera* farView = nullptr;
+    tf::Camera* narrowView = nullptr;
     /// The pieces drawn one at a time; the figure's head that shades them stays.
     std::vector<tf::GameObject*> pieces;
 
@@ -28,7 +30,7 @@ struct WarmUpStage {
     /// Builds the stage in `scene` (an empty scene of its own).
     static WarmUpStage Build(tf::Scene& scene);
     /// Leaves the next piece alone in view and gives the view to draw it from: every piece from
-    /// close up, then every piece from afar; null after the last.
+    /// close up, then every piece from afar, then through the narrow view; null after the last.
     const tf::Camera* Next();
 
   private:

@@ -55,8 +55,8 @@ vec3 LocalNormal() {
 // software rasteriser shades each pixel with a handful of operations plus the shadow tap. It also
 // pays for every value it interpolates, so the vertex stage folds the colour, light and fog into as
 // few as the variant needs: what shows without the sun, and what the sun adds where it reaches.
-// Compiled six times, opaque or blended, receiving no shadows, or shadows with one or two taps
-// (see kLitFragment).
+// Compiled eight times, opaque or blended, receiving no shadows, or shadows with one or two taps
+// or one shared by each 2x2 block (see kLitFragment).
 const char* const kLitVertex = R"(
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowFromWorld;
@@ -181,13 +181,26 @@ void main() {
 #ifdef SHADOWED
     // Four hardware-filtered 2x2 compares half a texel around the point make a tent two texels
     // wide, wide enough that an edge at an angle to the texels reads as one ramp, not as steps.
-    // The software rasteriser pays for every tap on every receiving pixel, so each pixel takes
+    // The software rasteriser pays for every compare on every receiving pixel, so each pixel takes
     // the two on one diagonal and its neighbours the other two: every 2x2 block of pixels holds
     // the whole tent. Where a texel is no bigger than a pixel, one compare's ramp is already finer
-    // than the pixels and the second is left out. The map's edge texels are kept empty, so beyond
-    // the map all is in sunlight.
-#ifdef ONE_TAP
+    // than the pixels and the second is left out. Where a texel is several pixels, each pixel of
+    // a block takes one of the four and the block adds up what its pixels found, through the
+    // differences the rasteriser keeps between neighbours (dFdx along a row, dFdy down a column):
+    // all four show the whole tent, the same, and the block is a small step of its ramp. The
+    // map's edge texels are kept empty, so beyond the map all is in sunlight.
+#if defined(ONE_TAP)
     float lit = 2.0 * textureLod(u_shadowMap, v_shadowPos, 0.0);
+#elif defined(SHARED_TAP)
+    // Towards the pixel's neighbours in its block, +1 or -1 along each axis.
+    vec2 parity = mod(floor(gl_FragCoord.xy), 2.0);
+    vec2 towards = vec2(dFdx(parity.x), dFdy(parity.y)) * (1.0 - 2.0 * parity);
+    float own = textureLod(u_shadowMap, v_shadowPos + vec3(u_shadowTexel * 0.5 * towards, 0.0), 0.0);
+    float alongRow = dFdx(own);
+    // Twice the block's mean: this pixel, the one along its row, the one down its column and the
+    // one across.
+    float lit = 2.0 * own + towards.x * alongRow + towards.y * dFdy(own) +
+                0.5 * towards.x * towards.y * dFdy(alongRow);
 #else
     float across = fract((gl_FragCoord.x + gl_FragCoord.y) * 0.5) * 2.0 - 0.5;
     vec3 tap = vec3(u_shadowTexel * vec2(0.5, across), 0.0);
@@ -269,10 +282,21 @@ struct WorldRenderer::Impl {
         int viewProj, texture, textured, shadowMap, shadowFromWorld, shadowStrength, sunDir, sunColor,
             skyAmbient, groundAmbient, cameraPos, voidNear, voidFar, voidRange, shadowTexel;
     };
-    // The variants of the lit shader: opaque and blended, each without shadows, with one shadow tap
-    // and with two.
-    enum Shadowing { kUnshadowed, kOneTap, kTwoTaps, kShadowings };
+    // The variants of the lit shader: opaque and blended, each without shadows, with one shadow tap,
+    // with two and with one shared by each 2x2 block.
+    enum Shadowing { kUnshadowed, kOneTap, kTwoTaps, kSharedTap, kShadowings };
     static constexpr int kLitVariants = 2 * kShadowings;
+    static Shadowing ShadowingOf(tf::ShadowTaps taps) {
+        switch (taps) {
+            case tf::ShadowTaps::One:
+                return kOneTap;
+            case tf::ShadowTaps::SharedByBlock:
+                return kSharedTap;
+            case tf::ShadowTaps::Two:
+                break;
+        }
+        return kTwoTaps;
+    }
     struct LitPass {
         ShaderProgram program;
         LitUniforms u{};
@@ -430,7 +454,7 @@ void WorldRenderer::Impl::DrawBatch(const tf::DrawBatch& batch, std::size_t coun
 
 // Each variant gets the frame's uniforms the first time it is used.
 WorldRenderer::Impl::LitPass& WorldRenderer::Impl::UseLit(bool blended, bool shadowed) {
-    const int index = LitIndex(blended, !shadowed ? kUnshadowed : plan->oneShadowTap ? kOneTap : kTwoTaps);
+    const int index = LitIndex(blended, shadowed ? ShadowingOf(plan->shadowTaps) : kUnshadowed);
     LitPass& pass = lit[index];
     if (&pass == litInUse) return pass;
     litInUse = &pass;
@@ -615,10 +639,15 @@ WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Im
            d.Lit(false, Impl::kOneTap)
                .Build("world lit shadowed one tap", "#define SHADOWED\n#define ONE_TAP\n") &&
            d.Lit(false, Impl::kTwoTaps).Build("world lit shadowed", "#define SHADOWED\n") &&
+           d.Lit(false, Impl::kSharedTap)
+               .Build("world lit shadowed shared tap", "#define SHADOWED\n#define SHARED_TAP\n") &&
            d.Lit(true, Impl::kUnshadowed).Build("world lit blended", "#define TRANSPARENT\n") &&
            d.Lit(true, Impl::kOneTap)
                .Build("world lit blended shadowed one tap",
                       "#define TRANSPARENT\n#define SHADOWED\n#define ONE_TAP\n") &&
+           d.Lit(true, Impl::kSharedTap)
+               .Build("world lit blended shadowed shared tap",
+                      "#define TRANSPARENT\n#define SHADOWED\n#define SHARED_TAP\n") &&
            d.Lit(true, Impl::kTwoTaps)
                .Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
            d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&

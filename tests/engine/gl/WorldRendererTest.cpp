@@ -215,6 +215,65 @@ TEST_F(WorldRendererTest, OneShadowTapOnFineTexelsLooksLikeTwo) {
     EXPECT_LT(largest, 40);
 }
 
+// Where the map's texels are several pixels, each pixel of a 2x2 block takes one of the tent's four
+// compares and the block shares them: every block of one surface shows one shade of the shadow,
+// close to the tent that two compares a pixel spread over the same block.
+TEST_F(WorldRendererTest, ASharedTapGivesEachBlockOfPixelsTheWholeTent) {
+    Add("Tile", tf::MeshKind::Cube, glm::vec4(0.92f, 0.92f, 0.9f, 1.0f), {0.0f, -0.1f, 0.0f}, {3, 0.2f, 3})
+        .castShadows = false;
+    Add("Ball", tf::MeshKind::Sphere, glm::vec4(0.9f, 0.8f, 0.3f, 1.0f), {0.0f, 1.4f, 0.0f}, glm::vec3(1.0f))
+        .receiveShadows = false;
+    // A coarse map, so the shadow's edge is a ramp many pixels wide.
+    renderer_->settings().shadowMapSize = 128;
+    renderer_->lighting().shadowStrength = 1.0f;
+    renderer_->settings().sharedTapTexelPixels = 0.0f;
+    Render();
+    const std::vector<unsigned char> two = context_->Read();
+    renderer_->settings().sharedTapTexelPixels = 0.5f;
+    Render();
+    const std::vector<unsigned char> shared = context_->Read();
+    renderer_->settings().shadowMapSize = 0;
+    Render();
+    const std::vector<unsigned char> plain = context_->Read();
+    const auto at = [](const std::vector<unsigned char>& px, int x, int y, int c) {
+        return int(px[(size_t(y) * kSize + x) * 4 + c]);
+    };
+    // Blocks of one surface: one shade without shadows.
+    const auto spread = [&](const std::vector<unsigned char>& px, int x, int y, int c) {
+        int low = 255, high = 0;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+                low = std::min(low, at(px, x + dx, y + dy, c));
+                high = std::max(high, at(px, x + dx, y + dy, c));
+            }
+        return high - low;
+    };
+    int shadedBlocks = 0, widestInBlock = 0, farthestFromTwo = 0, deepest = 0;
+    for (int y = 0; y < kSize; y += 2)
+        for (int x = 0; x < kSize; x += 2)
+            for (int c = 0; c < 3; ++c) {
+                if (spread(plain, x, y, c) > 1) continue;
+                int sumShared = 0, sumTwo = 0, sumPlain = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        sumShared += at(shared, x + dx, y + dy, c);
+                        sumTwo += at(two, x + dx, y + dy, c);
+                        sumPlain += at(plain, x + dx, y + dy, c);
+                    }
+                if (c == 0 && sumShared < sumPlain - 8) ++shadedBlocks;
+                deepest = std::max(deepest, (sumPlain - sumTwo) / 4);
+                const int widest = spread(shared, x, y, c);
+                widestInBlock = std::max(widestInBlock, widest);
+                farthestFromTwo = std::max(farthestFromTwo, std::abs(sumShared - sumTwo) / 4);
+            }
+    EXPECT_GT(shadedBlocks, 20) << "the shared tap drew the shadow";
+    EXPECT_LE(widestInBlock, 3) << "shades within one block";
+    // The four compares come from four pixels instead of two each: a pixel further along a ramp
+    // some ten pixels wide at most.
+    EXPECT_LE(farthestFromTwo, deepest / 8)
+        << "a block's mean against two compares a pixel, for a shadow " << deepest << " deep";
+}
+
 // Tiles rest most of a round: while nothing that casts moves and the light stays, the last
 // frame's shadow map is read again instead of being drawn, and the picture is the same.
 TEST_F(WorldRendererTest, TheShadowMapIsDrawnAgainOnlyWhenSomethingThatCastsOrTheLightChanged) {

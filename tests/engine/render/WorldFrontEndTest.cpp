@@ -243,33 +243,41 @@ TEST_F(WorldFrontEndTest, OnlyTilesUnderAShadowGetTheShadowedShader) {
 }
 
 // One filtered shadow compare a pixel is enough only where a shadow-map texel is no bigger than a
-// pixel on the nearest shadowed receiver; the camera here is about 8 units from the tile, 274
-// pixels per unit at unit distance on the 256-pixel view.
-TEST_F(WorldFrontEndTest, OneShadowTapOnlyWhereTheMapsTexelsAreNoBiggerThanPixels) {
+// pixel on the nearest shadowed receiver; one shared by each 2x2 block only where it is several
+// pixels on the farthest. The camera here is about 8 units from the tile (its near edge about 6, its
+// far edge about 10), 274 pixels per unit at unit distance on the 256-pixel view.
+TEST_F(WorldFrontEndTest, ShadowTapsFollowTheMapsTexelsOnScreen) {
     Add("Tile", tf::MeshKind::Cube, kTile, {0.0f, -0.1f, 0.0f}, {3.0f, 0.2f, 3.0f}).castShadows = false;
     Add("Ball", tf::MeshKind::Sphere, kRed, {0.0f, 1.4f, 0.0f}, glm::vec3(0.6f)).receiveShadows = false;
+    using Taps = tf::ShadowTaps;
     struct Case {
         int mapSize;
         int viewSize;
         float oneTapTexelPixels;
-        bool oneTap;
+        float sharedTapTexelPixels;
+        Taps taps;
     } cases[] = {
-        {512, kSize, 1.0f, false},       // 23 texels a unit: a texel is about 1.4 pixels
-        {1024, kSize, 1.0f, true},       // about 0.7 pixels
-        {2048, kSize, 1.0f, true},       // about 0.4 pixels
-        {1024, 4 * kSize, 1.0f, false},  // a screen four times as fine: about 2.8 pixels
-        {2048, kSize, 0.0f, false},      // asked for two always
-        {1024, kSize, 0.5f, false},
+        {512, kSize, 1.0f, 3.0f, Taps::Two},                // 23 texels a unit: a texel is about 1.4 pixels
+        {1024, kSize, 1.0f, 3.0f, Taps::One},               // about 0.7 pixels
+        {2048, kSize, 1.0f, 3.0f, Taps::One},               // about 0.4 pixels
+        {1024, 4 * kSize, 1.0f, 3.0f, Taps::Two},           // a screen four times as fine: about 2.8 pixels
+        {512, 4 * kSize, 1.0f, 3.0f, Taps::SharedByBlock},  // about 5.6 pixels on its near edge
+        {512, 4 * kSize, 1.0f, 0.0f, Taps::Two},            // asked never to share
+        {512, 4 * kSize, 1.0f, 6.0f, Taps::Two},            // finer than that even on the near edge
+        {2048, kSize, 0.0f, 3.0f, Taps::Two},               // asked for two always
+        {1024, kSize, 0.5f, 3.0f, Taps::Two},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << c.mapSize << " map, " << c.viewSize << " view, " << c.oneTapTexelPixels << " pixels");
+                     << c.mapSize << " map, " << c.viewSize << " view, " << c.oneTapTexelPixels << " and "
+                     << c.sharedTapTexelPixels << " pixels");
         shadows_.shadowMapSize = c.mapSize;
         shadows_.oneTapTexelPixels = c.oneTapTexelPixels;
+        shadows_.sharedTapTexelPixels = c.sharedTapTexelPixels;
         view_.size = glm::ivec2(c.viewSize);
         const tf::FramePlan& plan = Plan();
         ASSERT_EQ(plan.stats.shadowedInstances, 1);
-        EXPECT_EQ(plan.oneShadowTap, c.oneTap);
+        EXPECT_EQ(plan.shadowTaps, c.taps);
     }
 }
 
