@@ -97,6 +97,7 @@ struct GameProgram::Impl {
     std::unique_ptr<tf::Scene> warmUpScene;
     WarmUpStage warmUp;
     bool warmedUp = false;
+    bool windowPagesGivenBack = false;
     size_t nextShot = 0;
     int exitCode = 0;
 
@@ -236,6 +237,13 @@ void GameProgram::Impl::BeforeFrame(double now) {
     // making them all at once. The first picture is made once the loading screen is up: it
     // compiles the world's shaders, which would hold back the first frame.
     if (!scenes->currentScene() || scenes->currentScene()->name() != "Loading") return;
+    // What loading the driver and its shader compiler read is given back once the loading screen
+    // is up rather than before its first frame, which it held back by some 8 ms.
+    if (app->frames() > 0 && !windowPagesGivenBack) {
+        windowPagesGivenBack = true;
+        ReleaseLoadingPages("the first frame shown");
+        return;
+    }
     if (SoundBank::MakeNextClipHere()) return;
     if (app->frames() > 0 && WarmUpNextPiece()) return;
     if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size()) {
@@ -338,9 +346,6 @@ std::unique_ptr<GameProgram> GameProgram::Start(GameOptions options, std::string
         *exitCode = 1;
         return nullptr;
     }
-    // The driver and its shader compiler are loaded: what their loading read is given back before
-    // the game's own memory grows.
-    impl->ReleaseLoadingPages("the window opened");
     impl->MakeSkinPictures();
     impl->BuildScenes();
     impl->StartLoop();
