@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -98,11 +99,13 @@ struct GameProgram::Impl {
     WarmUpStage warmUp;
     bool warmedUp = false;
     bool windowPagesGivenBack = false;
+    bool vibrationStarted = false;
     size_t nextShot = 0;
     int exitCode = 0;
 
     void OpenSave();
     bool OpenWindow(std::string* error);
+    bool StartDrawingAndSound(std::unique_ptr<tf::FontLibrary> fonts, std::string* error);
     void MakeSkinPictures();
     void BuildScenes();
     void StartLoop();
@@ -120,16 +123,11 @@ void GameProgram::Impl::OpenSave() {
         options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options.seed);
-
-    // The sounds take tens of milliseconds to make: a worker makes them while the window opens,
-    // where there are threads; elsewhere the game makes them when it first needs them.
-    SoundBank::StartMaking(tf::platform::HasThreads());
     services = std::make_unique<MasterControl>(std::make_unique<AdCardNetwork>(), options.testBuild);
     if (options.Deterministic()) services->SetClock([this] { return tickedSeconds; });
     if (dataDir) services->SetDataFolder(*dataDir);
     services->Init();  // loads the save data first
     if (options.level > 0) Utils::set_pLevel(options.level);
-    Vibrator::SetDevice(tf::platform::Vibration());
 }
 
 bool GameProgram::Impl::OpenWindow(std::string* error) {
@@ -141,8 +139,11 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     // A reproducible run goes as fast as it can draw.
     windowOptions.vsync = !options.Deterministic();
     window = tf::Window::Open(windowOptions, error);
-    if (!window) return false;
-    renderer = std::make_unique<tf::Renderer>();
+    return window != nullptr;
+}
+
+bool GameProgram::Impl::StartDrawingAndSound(std::unique_ptr<tf::FontLibrary> fonts, std::string* error) {
+    renderer = std::make_unique<tf::Renderer>(std::move(fonts));
     tf::GameShapes::AddTo(renderer->ui().shapes());
     renderer->world().lighting() = GameLighting();
     renderer->waitsForFrameBefore = !tf::platform::PacesFrames();
@@ -229,6 +230,12 @@ void GameProgram::Impl::StartLoop() {
 
 void GameProgram::Impl::BeforeFrame(double now) {
     if (options.quitAfter >= 0.0 && now >= options.quitAfter - 1e-6) app->Quit();
+    // Only play vibrates: the device (a game controller's rumble, found by scanning the system's
+    // input devices) is looked for once the first frame is up.
+    if (app->frames() > 0 && !vibrationStarted) {
+        vibrationStarted = true;
+        Vibrator::SetDevice(tf::platform::Vibration());
+    }
     if (script)
         for (const SDL_Event& e : script->TakeDue(now))
             app->HandleEvent(e);
@@ -339,8 +346,25 @@ std::unique_ptr<GameProgram> GameProgram::Start(GameOptions options, std::string
             return nullptr;
         }
     }
-    impl->OpenSave();
-    if (!impl->OpenWindow(error)) {
+    // The sounds take tens of milliseconds to make: a worker makes them while the save and the
+    // window open, where there are threads; elsewhere the game makes them when it first needs them.
+    SoundBank::StartMaking(tf::platform::HasThreads());
+    // The save and the fonts need no window: where there are threads a worker opens them while
+    // the window and the driver are made, some 30 ms before the loading screen's first frame.
+    std::unique_ptr<tf::FontLibrary> fonts;
+    Impl& program = *impl;
+    const auto openSaveAndFonts = [&program, &fonts] {
+        program.OpenSave();
+        fonts = std::make_unique<tf::FontLibrary>();
+    };
+    std::future<void> opening;
+    if (tf::platform::HasThreads())
+        opening = std::async(std::launch::async, openSaveAndFonts);
+    else
+        openSaveAndFonts();
+    const bool windowOpened = impl->OpenWindow(error);
+    if (opening.valid()) opening.get();
+    if (!windowOpened || !impl->StartDrawingAndSound(std::move(fonts), error)) {
         impl.reset();
         tf::PreferenceStore::Close();
         *exitCode = 1;

@@ -13,8 +13,10 @@
 
 namespace tf {
 
-Renderer::Renderer()
-    : fonts_(std::make_unique<FontLibrary>()),
+Renderer::Renderer() : Renderer(std::make_unique<FontLibrary>()) {}
+
+Renderer::Renderer(std::unique_ptr<FontLibrary> fonts)
+    : fonts_(std::move(fonts)),
       textures_(std::make_unique<TextureCache>(*fonts_)),
       world_(std::make_unique<WorldRenderer>(*textures_)),
       ui_(std::make_unique<UiRenderer>(*textures_, *fonts_)),

@@ -22,7 +22,11 @@ class WorldRenderer;
 /// window's GL context current.
 class Renderer {
   public:
+    /// Opens the fonts itself.
     Renderer();
+    /// With `fonts` opened beforehand: they need no GL context, so a worker may open them while
+    /// the window opens.
+    explicit Renderer(std::unique_ptr<FontLibrary> fonts);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
