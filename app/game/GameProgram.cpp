@@ -98,7 +98,8 @@ struct GameProgram::Impl {
     std::unique_ptr<tf::Scene> warmUpScene;
     WarmUpStage warmUp;
     bool warmedUp = false;
-    bool windowPagesGivenBack = false;
+    // What loading the driver read, given back on a worker while the first frame is made.
+    std::future<void> windowPagesGivenBack;
     bool vibrationStarted = false;
     size_t nextShot = 0;
     int exitCode = 0;
@@ -230,9 +231,12 @@ void GameProgram::Impl::StartLoop() {
 
 void GameProgram::Impl::BeforeFrame(double now) {
     if (options.quitAfter >= 0.0 && now >= options.quitAfter - 1e-6) app->Quit();
+    if (windowPagesGivenBack.valid()) windowPagesGivenBack.get();
     // Only play vibrates: the device (a game controller's rumble, found by scanning the system's
-    // input devices) is looked for once the first frame is up.
-    if (app->frames() > 0 && !vibrationStarted) {
+    // input devices) is looked for once loading has given back its pages, off the way to the first
+    // frame and out of loading's peak of memory.
+    const bool loading = scenes->currentScene() && scenes->currentScene()->name() == "Loading";
+    if (!vibrationStarted && app->frames() > 0 && (!loading || nextWarmPicture == warmPictures.size())) {
         vibrationStarted = true;
         Vibrator::SetDevice(tf::platform::Vibration());
     }
@@ -244,13 +248,6 @@ void GameProgram::Impl::BeforeFrame(double now) {
     // making them all at once. The first picture is made once the loading screen is up: it
     // compiles the world's shaders, which would hold back the first frame.
     if (!scenes->currentScene() || scenes->currentScene()->name() != "Loading") return;
-    // What loading the driver and its shader compiler read is given back once the loading screen
-    // is up rather than before its first frame, which it held back by some 8 ms.
-    if (app->frames() > 0 && !windowPagesGivenBack) {
-        windowPagesGivenBack = true;
-        ReleaseLoadingPages("the first frame shown");
-        return;
-    }
     if (SoundBank::MakeNextClipHere()) return;
     if (app->frames() > 0 && WarmUpNextPiece()) return;
     if (now >= kWarmPicturesFrom && nextWarmPicture < warmPictures.size()) {
@@ -370,6 +367,15 @@ std::unique_ptr<GameProgram> GameProgram::Start(GameOptions options, std::string
         *exitCode = 1;
         return nullptr;
     }
+    // The driver and its shader compiler are loaded: what their loading read is given back before
+    // the game's own memory grows, on a worker where there are threads, so the first frame does
+    // not wait the 8 ms it takes. The pages are the libraries' read-only ones, which the main
+    // thread may read again meanwhile but never writes.
+    if (tf::platform::HasThreads())
+        impl->windowPagesGivenBack =
+            std::async(std::launch::async, [&program] { program.ReleaseLoadingPages("the window opened"); });
+    else
+        impl->ReleaseLoadingPages("the window opened");
     impl->MakeSkinPictures();
     impl->BuildScenes();
     impl->StartLoop();
