@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -97,11 +98,15 @@ struct GameProgram::Impl {
     std::unique_ptr<tf::Scene> warmUpScene;
     WarmUpStage warmUp;
     bool warmedUp = false;
+    // What loading the driver read, given back on a worker while the first frame is made.
+    std::future<void> windowPagesGivenBack;
+    bool vibrationStarted = false;
     size_t nextShot = 0;
     int exitCode = 0;
 
     void OpenSave();
     bool OpenWindow(std::string* error);
+    bool StartDrawingAndSound(std::unique_ptr<tf::FontLibrary> fonts, std::string* error);
     void MakeSkinPictures();
     void BuildScenes();
     void StartLoop();
@@ -119,16 +124,11 @@ void GameProgram::Impl::OpenSave() {
         options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
     if (dataDir) tf::PreferenceStore::Open(*dataDir);
     tf::Random::InitState(options.seed);
-
-    // The sounds take tens of milliseconds to make: a worker makes them while the window opens,
-    // where there are threads; elsewhere the game makes them when it first needs them.
-    SoundBank::StartMaking(tf::platform::HasThreads());
     services = std::make_unique<MasterControl>(std::make_unique<AdCardNetwork>(), options.testBuild);
     if (options.Deterministic()) services->SetClock([this] { return tickedSeconds; });
     if (dataDir) services->SetDataFolder(*dataDir);
     services->Init();  // loads the save data first
     if (options.level > 0) Utils::set_pLevel(options.level);
-    Vibrator::SetDevice(tf::platform::Vibration());
 }
 
 bool GameProgram::Impl::OpenWindow(std::string* error) {
@@ -140,8 +140,11 @@ bool GameProgram::Impl::OpenWindow(std::string* error) {
     // A reproducible run goes as fast as it can draw.
     windowOptions.vsync = !options.Deterministic();
     window = tf::Window::Open(windowOptions, error);
-    if (!window) return false;
-    renderer = std::make_unique<tf::Renderer>();
+    return window != nullptr;
+}
+
+bool GameProgram::Impl::StartDrawingAndSound(std::unique_ptr<tf::FontLibrary> fonts, std::string* error) {
+    renderer = std::make_unique<tf::Renderer>(std::move(fonts));
     tf::GameShapes::AddTo(renderer->ui().shapes());
     renderer->world().lighting() = GameLighting();
     renderer->waitsForFrameBefore = !tf::platform::PacesFrames();
@@ -228,6 +231,15 @@ void GameProgram::Impl::StartLoop() {
 
 void GameProgram::Impl::BeforeFrame(double now) {
     if (options.quitAfter >= 0.0 && now >= options.quitAfter - 1e-6) app->Quit();
+    if (windowPagesGivenBack.valid()) windowPagesGivenBack.get();
+    // Only play vibrates: the device (a game controller's rumble, found by scanning the system's
+    // input devices) is looked for once loading has given back its pages, off the way to the first
+    // frame and out of loading's peak of memory.
+    const bool loading = scenes->currentScene() && scenes->currentScene()->name() == "Loading";
+    if (!vibrationStarted && app->frames() > 0 && (!loading || nextWarmPicture == warmPictures.size())) {
+        vibrationStarted = true;
+        Vibrator::SetDevice(tf::platform::Vibration());
+    }
     if (script)
         for (const SDL_Event& e : script->TakeDue(now))
             app->HandleEvent(e);
@@ -331,16 +343,39 @@ std::unique_ptr<GameProgram> GameProgram::Start(GameOptions options, std::string
             return nullptr;
         }
     }
-    impl->OpenSave();
-    if (!impl->OpenWindow(error)) {
+    // The sounds take tens of milliseconds to make: a worker makes them while the save and the
+    // window open, where there are threads; elsewhere the game makes them when it first needs them.
+    SoundBank::StartMaking(tf::platform::HasThreads());
+    // The save and the fonts need no window: where there are threads a worker opens them while
+    // the window and the driver are made, some 30 ms before the loading screen's first frame.
+    std::unique_ptr<tf::FontLibrary> fonts;
+    Impl& program = *impl;
+    const auto openSaveAndFonts = [&program, &fonts] {
+        program.OpenSave();
+        fonts = std::make_unique<tf::FontLibrary>();
+    };
+    std::future<void> opening;
+    if (tf::platform::HasThreads())
+        opening = std::async(std::launch::async, openSaveAndFonts);
+    else
+        openSaveAndFonts();
+    const bool windowOpened = impl->OpenWindow(error);
+    if (opening.valid()) opening.get();
+    if (!windowOpened || !impl->StartDrawingAndSound(std::move(fonts), error)) {
         impl.reset();
         tf::PreferenceStore::Close();
         *exitCode = 1;
         return nullptr;
     }
     // The driver and its shader compiler are loaded: what their loading read is given back before
-    // the game's own memory grows.
-    impl->ReleaseLoadingPages("the window opened");
+    // the game's own memory grows, on a worker where there are threads, so the first frame does
+    // not wait the 8 ms it takes. The pages are the libraries' read-only ones, which the main
+    // thread may read again meanwhile but never writes.
+    if (tf::platform::HasThreads())
+        impl->windowPagesGivenBack =
+            std::async(std::launch::async, [&program] { program.ReleaseLoadingPages("the window opened"); });
+    else
+        impl->ReleaseLoadingPages("the window opened");
     impl->MakeSkinPictures();
     impl->BuildScenes();
     impl->StartLoop();

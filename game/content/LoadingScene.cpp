@@ -58,8 +58,7 @@ LoadingRefs BuildLoadingScene(Scene& scene, glm::vec2 screenSize) {
     refs.canvas = &canvas;
 
     // The screen's own sky over the whole of it, light at the top and fading down to the base
-    // colour without a seam (the world's sky, drawn behind a scene without a camera, would show
-    // its dark abyss in the lower half).
+    // colour without a seam (a scene without a camera has no world drawn behind its interface).
     GameObject& sky = Element(scene, "Sky", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     Picture(sky, "ui:loading-bg", Rgb(0x9ADCF5));
 

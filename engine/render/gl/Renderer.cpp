@@ -9,11 +9,14 @@
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/render/gl/WorldRenderer.h"
+#include "engine/scene/Camera.h"
 
 namespace tf {
 
-Renderer::Renderer()
-    : fonts_(std::make_unique<FontLibrary>()),
+Renderer::Renderer() : Renderer(std::make_unique<FontLibrary>()) {}
+
+Renderer::Renderer(std::unique_ptr<FontLibrary> fonts)
+    : fonts_(std::move(fonts)),
       textures_(std::make_unique<TextureCache>(*fonts_)),
       world_(std::make_unique<WorldRenderer>(*textures_)),
       ui_(std::make_unique<UiRenderer>(*textures_, *fonts_)),
@@ -41,7 +44,14 @@ void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& 
     // drawn in an area of the window clears the bars beside it first.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const bool whole = area.Covers(framebufferSize);
-    if (whole) {
+    if (!ShowsWorld(scene)) {
+        // All interface, over a background of its own: the world's sky under it would only have
+        // the driver make the sky's program before the loading screen's first frame.
+        glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else if (whole) {
         world_->Draw(scene, framebufferSize);
     } else {
         glViewport(0, 0, framebufferSize.x, framebufferSize.y);
@@ -54,6 +64,11 @@ void Renderer::Render(Scene& scene, glm::ivec2 framebufferSize, const Viewport& 
     ui_->Draw(scene, area);
     lastSize_ = framebufferSize;
     if (waitsForFrameBefore) WaitForFrameBefore();
+}
+
+bool Renderer::ShowsWorld(Scene& scene) {
+    const Camera* main = Camera::main();
+    return main && &main->scene() == &scene;
 }
 
 void Renderer::DrawUnseen(Scene& scene, const Camera& camera, glm::ivec2 size) {

@@ -22,7 +22,11 @@ class WorldRenderer;
 /// window's GL context current.
 class Renderer {
   public:
+    /// Opens the fonts itself.
     Renderer();
+    /// With `fonts` opened beforehand: they need no GL context, so a worker may open them while
+    /// the window opens.
+    explicit Renderer(std::unique_ptr<FontLibrary> fonts);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -32,6 +36,8 @@ class Renderer {
 
     /// Draws one frame of `scene` into the default framebuffer of this size, pixels. Returns once
     /// GL has drawn the frame before it, so at most one frame waits behind the one being drawn.
+    /// A scene without a main camera is all interface (the loading screen, with a background of
+    /// its own): the frame is cleared to `barColor` and only its UI is drawn, no world sky.
     void Render(Scene& scene, glm::ivec2 framebufferSize);
     /// Draws one frame of `scene` into `area` of the default framebuffer, with plain bars of
     /// `barColor` around it.
@@ -61,6 +67,8 @@ class Renderer {
     CameraTargets& targets() { return *targets_; }
 
   private:
+    /// True when `scene` has a main camera to draw its world from.
+    static bool ShowsWorld(Scene& scene);
     void WaitForFrameBefore();
 
     std::unique_ptr<FontLibrary> fonts_;

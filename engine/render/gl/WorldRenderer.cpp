@@ -276,7 +276,9 @@ struct WorldRenderer::Impl {
     MeshLibrary meshes;
     WorldFrontEnd frontEnd;
     ShaderProgram shadow, sky;
+    bool programsBuilt = false;
     bool ok = false;
+    bool BuildPrograms();
 
     struct LitUniforms {
         int viewProj, texture, textured, shadowMap, shadowFromWorld, shadowStrength, sunDir, sunColor,
@@ -633,30 +635,36 @@ void WorldRenderer::Impl::RestoreState() {
     glBindVertexArray(0);
 }
 
+// Built for the first world drawn rather than with the renderer: a screen of interface alone (the
+// loading screen's first frame) then needs none of them.
+bool WorldRenderer::Impl::BuildPrograms() {
+    if (programsBuilt) return ok;
+    programsBuilt = true;
+    ok = Lit(false, kUnshadowed).Build("world lit", "") &&
+         Lit(false, kOneTap).Build("world lit shadowed one tap", "#define SHADOWED\n#define ONE_TAP\n") &&
+         Lit(false, kTwoTaps).Build("world lit shadowed", "#define SHADOWED\n") &&
+         Lit(false, kSharedTap)
+             .Build("world lit shadowed shared tap", "#define SHADOWED\n#define SHARED_TAP\n") &&
+         Lit(true, kUnshadowed).Build("world lit blended", "#define TRANSPARENT\n") &&
+         Lit(true, kOneTap)
+             .Build("world lit blended shadowed one tap",
+                    "#define TRANSPARENT\n#define SHADOWED\n#define ONE_TAP\n") &&
+         Lit(true, kTwoTaps).Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
+         Lit(true, kSharedTap)
+             .Build("world lit blended shadowed shared tap",
+                    "#define TRANSPARENT\n#define SHADOWED\n#define SHARED_TAP\n") &&
+         shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
+         sky.Build("world sky", kSkyVertex, kSkyFragment.c_str());
+    if (ok) {
+        shadowLightViewProj = shadow.Uniform("u_lightViewProj");
+        s = {sky.Uniform("u_inverseViewProj"), sky.Uniform("u_skyTop"), sky.Uniform("u_skyHorizon"),
+             sky.Uniform("u_voidNear"), sky.Uniform("u_voidFar")};
+    }
+    return ok;
+}
+
 WorldRenderer::WorldRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {
     Impl& d = *impl_;
-    d.ok = d.Lit(false, Impl::kUnshadowed).Build("world lit", "") &&
-           d.Lit(false, Impl::kOneTap)
-               .Build("world lit shadowed one tap", "#define SHADOWED\n#define ONE_TAP\n") &&
-           d.Lit(false, Impl::kTwoTaps).Build("world lit shadowed", "#define SHADOWED\n") &&
-           d.Lit(false, Impl::kSharedTap)
-               .Build("world lit shadowed shared tap", "#define SHADOWED\n#define SHARED_TAP\n") &&
-           d.Lit(true, Impl::kUnshadowed).Build("world lit blended", "#define TRANSPARENT\n") &&
-           d.Lit(true, Impl::kOneTap)
-               .Build("world lit blended shadowed one tap",
-                      "#define TRANSPARENT\n#define SHADOWED\n#define ONE_TAP\n") &&
-           d.Lit(true, Impl::kSharedTap)
-               .Build("world lit blended shadowed shared tap",
-                      "#define TRANSPARENT\n#define SHADOWED\n#define SHARED_TAP\n") &&
-           d.Lit(true, Impl::kTwoTaps)
-               .Build("world lit blended shadowed", "#define TRANSPARENT\n#define SHADOWED\n") &&
-           d.shadow.Build("world shadow", kShadowVertex.c_str(), kShadowFragment) &&
-           d.sky.Build("world sky", kSkyVertex, kSkyFragment.c_str());
-    if (d.ok) {
-        d.shadowLightViewProj = d.shadow.Uniform("u_lightViewProj");
-        d.s = {d.sky.Uniform("u_inverseViewProj"), d.sky.Uniform("u_skyTop"), d.sky.Uniform("u_skyHorizon"),
-               d.sky.Uniform("u_voidNear"), d.sky.Uniform("u_voidFar")};
-    }
     glGenBuffers(1, &d.instanceBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
     // Every mesh of every detail reads the instance attributes once per instance.
@@ -684,7 +692,7 @@ WorldRenderer::~WorldRenderer() {
 }
 
 bool WorldRenderer::valid() const {
-    return impl_->ok;
+    return impl_->BuildPrograms();
 }
 
 void WorldRenderer::Draw(Scene& scene, glm::ivec2 size, const Camera* from) {
@@ -707,7 +715,7 @@ void WorldRenderer::DrawView(Scene& scene, const Viewport& area, bool clip, cons
     const WorldView view{glm::max(area.size, glm::ivec2(1)), from, picture != nullptr,
                          picture ? picture->background : glm::vec4(0.0f)};
     ShadowSettings shadows = settings_;
-    if (!d.ok) shadows.shadowMapSize = 0;
+    if (!d.BuildPrograms()) shadows.shadowMapSize = 0;
     const FramePlan& plan = d.frontEnd.Plan(scene, view, lighting_, shadows);
     stats_ = {};
     d.plan = &plan;

@@ -32,7 +32,7 @@ class WorldRenderer {
         int shadowDrawCalls = 0;
     };
 
-    /// Builds shaders, meshes and the shadow map; needs a current GL context.
+    /// Builds meshes; the shaders are built for the first draw. Needs a current GL context.
     explicit WorldRenderer(TextureCache& textures);
     ~WorldRenderer();
     WorldRenderer(const WorldRenderer&) = delete;

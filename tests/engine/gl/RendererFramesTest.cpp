@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,39 @@ TEST(RendererFrames, ShadersCompiledAfterTheCompilerIsReleasedDrawTheSameFrame) 
     // The cubes are there (the frame is not one colour) and unchanged.
     ASSERT_FALSE(std::equal(before.begin() + 4, before.end(), before.begin()));
     EXPECT_TRUE(before == after);
+}
+
+// A scene without a main camera is all interface over a background of its own (the loading
+// screen): under it the frame is the bars' plain colour, not the world's sky, whose program would
+// hold back the screen's first frame. A camera brings the world back.
+TEST(RendererFrames, ASceneWithoutACameraIsDrawnOnTheBarColour) {
+    constexpr glm::ivec2 kSmall{64, 64};
+    WorldGlContext context;
+    ASSERT_TRUE(context.Open(kSmall.x, kSmall.y)) << "no offscreen GLES3 context: " << SDL_GetError();
+    {
+        tf::Renderer renderer;
+        renderer.barColor = {0.2f, 0.4f, 0.6f};
+        tf::Scene scene("Interface");
+        const auto allBarColour = [&] {
+            std::vector<unsigned char> rgba;
+            int width = 0, height = 0;
+            if (!renderer.ReadPixels(rgba, width, height)) return false;
+            for (std::size_t i = 0; i < rgba.size(); i += 4)
+                if (std::abs(rgba[i] - 51) > 1 || std::abs(rgba[i + 1] - 102) > 1 ||
+                    std::abs(rgba[i + 2] - 153) > 1)
+                    return false;
+            return true;
+        };
+        renderer.Render(scene, kSmall);
+        EXPECT_TRUE(allBarColour());
+
+        tf::GameObject& eye = scene.CreateObject("Main Camera");
+        eye.SetTag("MainCamera");
+        eye.AddComponent<tf::Camera>();
+        renderer.Render(scene, kSmall);
+        EXPECT_FALSE(allBarColour());
+    }
+    context.Close();
 }
 
 }  // namespace

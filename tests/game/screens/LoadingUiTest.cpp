@@ -101,6 +101,18 @@ TEST_F(LoadingUiTest, BuildsGameplayInTheBackgroundWhileTheScreenKeepsTurning) {
     EXPECT_NE(loading.spinner->spinner->transform().localRotation(), glm::quat(1, 0, 0, 0));
 }
 
+// Nothing has loaded when the screen first shows: its first frame draws the bar's empty track, and
+// the fill shows from the next frame on.
+TEST_F(LoadingUiTest, TheFirstFrameShowsTheBarEmpty) {
+    manager.LoadScene("Loading");
+    const tf::Image* bar = loading.spinner->bar;
+    ASSERT_NE(bar, nullptr);
+    manager.currentScene()->Frame(kFrame);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.0f);
+    manager.currentScene()->Frame(kFrame);
+    EXPECT_NEAR(bar->fillAmount, 1.0f / 180.0f, 1e-5f);
+}
+
 TEST_F(LoadingUiTest, ReactivationDoesNotLoadTwice) {
     manager.LoadScene("Loading");
     tf::GameObject& logic = loading.loading->gameObject();
