@@ -314,12 +314,16 @@ struct UiRenderer::Impl {
     struct Batch {
         int variant;
         GLuint texture;
+        bool nearest;
         std::size_t first, count;
     };
     std::vector<Vertex> vertices;
     std::vector<Batch> batches;
     std::size_t batchStart = 0;
     GLuint batchTexture = 0;
+    bool batchNearest = false;
+    // Samples the texel under each pixel: for pictures whose texels sit on the screen's pixels.
+    GLuint nearestSampler = 0;
     int batchVariant = -1;
     // Variants whose screen size uniform is set for this frame.
     std::array<bool, kVariantCount> current{};
@@ -346,6 +350,11 @@ struct UiRenderer::Impl {
         attrib(5, 4, offsetof(Vertex, params));
         attrib(6, 4, offsetof(Vertex, fill));
         glBindVertexArray(0);
+        glGenSamplers(1, &nearestSampler);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         flushEvery =
             name && std::string_view(name).find("llvmpipe") != std::string_view::npos ? kDrawsPerFlush : 0;
@@ -357,11 +366,13 @@ struct UiRenderer::Impl {
     // tiles would pay for each flush in the middle of a frame, so only the software one gets them.
     static constexpr int kDrawsPerFlush = 8;
     int flushEvery = 0;
+    bool samplerBound = false;
     int drawsSinceFlush = 0;
 
     ~Impl() {
         if (labelFramebuffer) glDeleteFramebuffers(1, &labelFramebuffer);
         if (labelCanvas) glDeleteTextures(1, &labelCanvas);
+        if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
     }
@@ -396,7 +407,8 @@ struct UiRenderer::Impl {
     // Closes the batch being gathered.
     void Flush() {
         if (vertices.size() > batchStart)
-            batches.push_back({batchVariant, batchTexture, batchStart, vertices.size() - batchStart});
+            batches.push_back(
+                {batchVariant, batchTexture, batchNearest, batchStart, vertices.size() - batchStart});
         batchStart = vertices.size();
     }
 
@@ -417,6 +429,10 @@ struct UiRenderer::Impl {
                     current[b.variant] = true;
                 }
                 glBindTexture(GL_TEXTURE_2D, b.texture);
+                if (b.nearest != samplerBound) {
+                    glBindSampler(0, b.nearest ? nearestSampler : 0);
+                    samplerBound = b.nearest;
+                }
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
                 if (flushEvery > 0 && ++drawsSinceFlush >= flushEvery) {
                     glFlush();
@@ -443,10 +459,11 @@ struct UiRenderer::Impl {
         return upright && lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= screen.x && hi.y >= screen.y;
     }
 
-    void UseTexture(GLuint texture) {
-        if (texture == batchTexture) return;
+    void UseTexture(GLuint texture, bool nearest = false) {
+        if (texture == batchTexture && nearest == batchNearest) return;
         Flush();
         batchTexture = texture;
+        batchNearest = nearest;
     }
 
     // A quad over the frame's box from `lo` to `hi` (local pixels from the centre); the shader's
@@ -699,11 +716,16 @@ struct UiRenderer::Impl {
         if (s < 1.0f && upright) phase = glm::fract(glm::round((f.center + anchor) * 16.0f) / 16.0f);
         const std::string key = LabelKey(text, layout, scale, phase, glm::vec3(color), text.outlineColor);
         if (const LabelCache::Label* label = labels.Find(key)) {
-            UseTexture(label->texture);
+            // Made on the pixel grid, it is drawn on it (moved by at most a 32nd of a pixel) and each
+            // pixel shows its texel as it is, with the cheapest sampling there is.
+            const bool onGrid = s < 1.0f && upright;
+            const glm::vec2 at = f.center + anchor;
+            const glm::vec2 snap = onGrid ? glm::round(at * 16.0f) / 16.0f - at : glm::vec2(0.0f);
+            UseTexture(label->texture, onGrid);
             const glm::vec2 lo = label->origin, hi = label->origin + glm::vec2(label->size) / label->scale;
             // Its texels run bottom-up, as drawn.
-            Quad(f, anchor + lo * s, anchor + hi * s, {0, 1}, {1, 0}, glm::vec4(color.a), {0, 0},
-                 {f.half, 0, 0}, {0.0f, 0, 0, 0}, {});
+            Quad(f, anchor + snap + lo * s, anchor + snap + hi * s, {0, 1}, {1, 0}, glm::vec4(color.a),
+                 {0, 0}, {f.half, 0, 0}, {0.0f, 0, 0, 0}, {});
             return;
         }
         const glm::vec4 outlineColor =
@@ -943,6 +965,7 @@ void UiRenderer::Draw(Scene& scene, const Viewport& area) {
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     m.batchTexture = 0;
+    m.batchNearest = false;
     for (Canvas* canvas : canvases) {
         canvas->ApplyScreen();
         glm::vec2 screen = canvas->screenSize();
@@ -954,6 +977,8 @@ void UiRenderer::Draw(Scene& scene, const Viewport& area) {
     m.Submit();
     m.MakeLabels();
     m.labels.EndFrame();
+    if (m.samplerBound) glBindSampler(0, 0);
+    m.samplerBound = false;
     glBindVertexArray(0);
     glUseProgram(0);
 }

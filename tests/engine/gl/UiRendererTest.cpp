@@ -559,6 +559,35 @@ TEST_F(UiRendererTest, ALabelShownAgainIsDrawnFromItsPictureAndLooksTheSame) {
     }
 }
 
+// A label made on the screen's pixel grid is drawn on it: nudged by less than its picture's step
+// (a 16th of a pixel), it shows the very same pixels, each its picture's texel, not a blend of two.
+TEST_F(UiRendererTest, ALabelNudgedByLessThanItsPicturesStepShowsTheSamePixels) {
+    struct Case {
+        const char* text;
+        float size;
+        float outline;
+    };
+    const Case cases[] = {{"LEVEL 07", 160.0f, 10.0f}, {"Move onto the tile with the target!", 56.0f, 4.0f}};
+    for (const Case& c : cases) {
+        scene.DestroyImmediate(scene.FindObject("Label"));
+        tf::Text& label = Label(c.text, "headline", c.size, c.outline, {1000, 300});
+        auto* rect = label.gameObject().GetComponent<tf::RectTransform>();
+        Render();
+        Render();
+        const std::size_t cached = ui.cachedLabels();
+        const auto still = Render();
+        // A 60th and a 40th of a framebuffer pixel across, at a quarter scale.
+        for (const float nudge : {0.06f, 0.1f}) {
+            rect->SetAnchoredPosition({540.0f + nudge, 960.0f});
+            Render();
+            const auto nudged = Render();
+            EXPECT_EQ(ui.cachedLabels(), cached) << c.text << ": no new picture";
+            EXPECT_EQ(Differing(still, nudged, 0), 0) << c.text << " nudged by " << nudge;
+        }
+        rect->SetAnchoredPosition({540.0f, 960.0f});
+    }
+}
+
 TEST_F(UiRendererTest, LabelsMadeInOneFrameShowOnlyTheirOwnText) {
     struct Placed {
         const char* text;
