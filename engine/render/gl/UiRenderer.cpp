@@ -81,6 +81,9 @@ constexpr int kVariantCount = 2 * kModeCount;
 // middle as plain colour (see UiRenderer::Impl::Shape); below it the extra quads and draw calls
 // cost more than the distance maths they save.
 constexpr float kSolidMiddlePixels = 6000.0f;
+// A label's picture keeps at least this clear border around its text, so linear filtering fades its
+// edges to nothing.
+constexpr float kLabelBorderTexels = 2.0f;
 
 const char* const kFragmentShader = R"(
 precision highp float;
@@ -722,10 +725,15 @@ struct UiRenderer::Impl {
             const glm::vec2 at = f.center + anchor;
             const glm::vec2 snap = onGrid ? glm::round(at * 16.0f) / 16.0f - at : glm::vec2(0.0f);
             UseTexture(label->texture, onGrid);
-            const glm::vec2 lo = label->origin, hi = label->origin + glm::vec2(label->size) / label->scale;
+            // There its clear border, kept for filtering, shows nothing and is left out.
+            const glm::vec2 border = onGrid ? glm::vec2(kLabelBorderTexels) : glm::vec2(0.0f);
+            const glm::vec2 size(label->size);
+            const glm::vec2 lo = label->origin + border / label->scale;
+            const glm::vec2 hi = label->origin + (size - border) / label->scale;
+            const glm::vec2 inset = border / size;
             // Its texels run bottom-up, as drawn.
-            Quad(f, anchor + snap + lo * s, anchor + snap + hi * s, {0, 1}, {1, 0}, glm::vec4(color.a),
-                 {0, 0}, {f.half, 0, 0}, {0.0f, 0, 0, 0}, {});
+            Quad(f, anchor + snap + lo * s, anchor + snap + hi * s, {inset.x, 1.0f - inset.y},
+                 {1.0f - inset.x, inset.y}, glm::vec4(color.a), {0, 0}, {f.half, 0, 0}, {0.0f, 0, 0, 0}, {});
             return;
         }
         const glm::vec4 outlineColor =
@@ -834,11 +842,9 @@ struct UiRenderer::Impl {
                          hi = glm::max(hi, b);
                      });
             if (lo.x > hi.x || lo.y > hi.y) continue;
-            // A clear border, so linear filtering fades the edges to nothing.
-            constexpr float kPadTexels = 2.0f;
             // The corner texel's edge on a whole screen pixel (see the phase).
-            const glm::vec2 corner = glm::floor(lo * job.scale - kPadTexels + job.phase) - job.phase;
-            const glm::ivec2 size(glm::ceil(hi * job.scale + kPadTexels - corner));
+            const glm::vec2 corner = glm::floor(lo * job.scale - kLabelBorderTexels + job.phase) - job.phase;
+            const glm::ivec2 size(glm::ceil(hi * job.scale + kLabelBorderTexels - corner));
             const glm::vec2 origin = corner / job.scale;
             const LabelCache::Label* label = labels.Add(job.key, size, origin, job.scale);
             if (!label) continue;
