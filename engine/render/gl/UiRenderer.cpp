@@ -10,6 +10,7 @@
 #include <glm/gtc/constants.hpp>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,9 @@ constexpr int kVariantCount = 2 * kModeCount;
 // middle as plain colour (see UiRenderer::Impl::Shape); below it the extra quads and draw calls
 // cost more than the distance maths they save.
 constexpr float kSolidMiddlePixels = 6000.0f;
+// A label's picture keeps at least this clear border around its text, so linear filtering fades its
+// edges to nothing.
+constexpr float kLabelBorderTexels = 2.0f;
 
 const char* const kFragmentShader = R"(
 precision highp float;
@@ -181,6 +185,34 @@ struct FillSpec {
     float amount = 1.0f;
     glm::vec4 data{0.0f};
 };
+
+// A box in an element's local pixels, from its centre.
+struct Box {
+    glm::vec2 lo, hi;
+};
+
+// Calls `emit` with pieces that together cover `box` less the `holes`, none of them overlapping:
+// where a hole cuts the box, the strips above and below it run the whole width and the ones beside
+// it fill the height between.
+template <class Emit>
+void Uncovered(const Box& box, std::span<const Box> holes, Emit&& emit) {
+    if (box.lo.x >= box.hi.x || box.lo.y >= box.hi.y) return;
+    if (holes.empty()) {
+        emit(box);
+        return;
+    }
+    const Box& h = holes.front();
+    const std::span<const Box> rest = holes.subspan(1);
+    const glm::vec2 lo = glm::max(box.lo, h.lo), hi = glm::min(box.hi, h.hi);
+    if (lo.x >= hi.x || lo.y >= hi.y) {
+        Uncovered(box, rest, emit);
+        return;
+    }
+    Uncovered({box.lo, {box.hi.x, lo.y}}, rest, emit);
+    Uncovered({{box.lo.x, hi.y}, box.hi}, rest, emit);
+    Uncovered({{box.lo.x, lo.y}, {lo.x, hi.y}}, rest, emit);
+    Uncovered({{hi.x, lo.y}, {box.hi.x, hi.y}}, rest, emit);
+}
 
 // Half size of the biggest box about a rounded box's centre where its distance shading gives full
 // cover: deeper inside than the blur of its edge (`edge`) and than its corners. Three boxes qualify:
@@ -285,12 +317,16 @@ struct UiRenderer::Impl {
     struct Batch {
         int variant;
         GLuint texture;
+        bool nearest;
         std::size_t first, count;
     };
     std::vector<Vertex> vertices;
     std::vector<Batch> batches;
     std::size_t batchStart = 0;
     GLuint batchTexture = 0;
+    bool batchNearest = false;
+    // Samples the texel under each pixel: for pictures whose texels sit on the screen's pixels.
+    GLuint nearestSampler = 0;
     int batchVariant = -1;
     // Variants whose screen size uniform is set for this frame.
     std::array<bool, kVariantCount> current{};
@@ -317,6 +353,11 @@ struct UiRenderer::Impl {
         attrib(5, 4, offsetof(Vertex, params));
         attrib(6, 4, offsetof(Vertex, fill));
         glBindVertexArray(0);
+        glGenSamplers(1, &nearestSampler);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         flushEvery =
             name && std::string_view(name).find("llvmpipe") != std::string_view::npos ? kDrawsPerFlush : 0;
@@ -328,11 +369,13 @@ struct UiRenderer::Impl {
     // tiles would pay for each flush in the middle of a frame, so only the software one gets them.
     static constexpr int kDrawsPerFlush = 8;
     int flushEvery = 0;
+    bool samplerBound = false;
     int drawsSinceFlush = 0;
 
     ~Impl() {
         if (labelFramebuffer) glDeleteFramebuffers(1, &labelFramebuffer);
         if (labelCanvas) glDeleteTextures(1, &labelCanvas);
+        if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
     }
@@ -351,10 +394,24 @@ struct UiRenderer::Impl {
         return *program;
     }
 
+    UiRenderer::Stats stats;
+    // Off while label pictures are made.
+    bool countsStats = true;
+
+    void Count(const Batch& b) {
+        ++stats.drawCalls;
+        for (std::size_t i = b.first; i + 2 < b.first + b.count; i += 3) {
+            const glm::vec2 e1 = vertices[i + 1].pos - vertices[i].pos,
+                            e2 = vertices[i + 2].pos - vertices[i].pos;
+            stats.shadedPixels += 0.5 * std::abs(double(e1.x) * e2.y - double(e1.y) * e2.x);
+        }
+    }
+
     // Closes the batch being gathered.
     void Flush() {
         if (vertices.size() > batchStart)
-            batches.push_back({batchVariant, batchTexture, batchStart, vertices.size() - batchStart});
+            batches.push_back(
+                {batchVariant, batchTexture, batchNearest, batchStart, vertices.size() - batchStart});
         batchStart = vertices.size();
     }
 
@@ -367,6 +424,7 @@ struct UiRenderer::Impl {
             for (const Batch& b : batches) {
                 ShaderProgram& program = Program(b.variant);
                 if (!program.valid()) continue;
+                if (countsStats) Count(b);
                 program.Use();
                 if (!current[b.variant]) {
                     glUniform2f(program.Uniform("u_screen"), screen.x, screen.y);
@@ -374,6 +432,10 @@ struct UiRenderer::Impl {
                     current[b.variant] = true;
                 }
                 glBindTexture(GL_TEXTURE_2D, b.texture);
+                if (b.nearest != samplerBound) {
+                    glBindSampler(0, b.nearest ? nearestSampler : 0);
+                    samplerBound = b.nearest;
+                }
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
                 if (flushEvery > 0 && ++drawsSinceFlush >= flushEvery) {
                     glFlush();
@@ -400,10 +462,11 @@ struct UiRenderer::Impl {
         return upright && lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= screen.x && hi.y >= screen.y;
     }
 
-    void UseTexture(GLuint texture) {
-        if (texture == batchTexture) return;
+    void UseTexture(GLuint texture, bool nearest = false) {
+        if (texture == batchTexture && nearest == batchNearest) return;
         Flush();
         batchTexture = texture;
+        batchNearest = nearest;
     }
 
     // A quad over the frame's box from `lo` to `hi` (local pixels from the centre); the shader's
@@ -441,12 +504,17 @@ struct UiRenderer::Impl {
     }
 
     // A signed-distance shape of half size `half` and corner radius `radius` centred at `offset`.
+    // Pixels inside `hidden` (boxes in the frame's local pixels) are left out: a later opaque layer
+    // paints over them.
     void Shape(const Frame& f, glm::vec2 offset, glm::vec2 half, float radius, float ring, float soft,
-               glm::vec4 color, const FillSpec& fill = {}, float mode = 2.0f) {
+               glm::vec4 color, const FillSpec& fill = {}, float mode = 2.0f,
+               std::span<const Box> hidden = {}) {
         if (color.a <= 0.0f || half.x <= 0.0f || half.y <= 0.0f) return;
         UseTexture(textures.Get("white"));
         radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
-        float margin = soft + 1.0f;
+        // A rounded box shades nothing further out than its soft edge, or than half a pixel past a
+        // crisp one. A rounded triangle reaches past its box by its radius and keeps a pixel more.
+        const float margin = mode == 2.0f ? (soft > 0.0f ? soft : 0.5f) : soft + 1.0f;
         if (mode == 2.0f && radius <= 0.0f && ring <= 0.0f && soft <= 0.0f && fill.method <= 0.0f) {
             Quad(f, offset - half, offset + half, {0, 0}, {1, 1}, Premultiply(color), offset, {half, 0, 0},
                  {4.0f, 0, 0, 0}, {});
@@ -472,8 +540,9 @@ struct UiRenderer::Impl {
         const auto piece = [&](glm::vec2 a, glm::vec2 b, glm::vec4 pieceParams) {
             a = glm::max(a, clipLo);
             b = glm::min(b, clipHi);
-            if (a.x < b.x && a.y < b.y)
-                Quad(f, a, b, {0, 0}, {1, 1}, premultiplied, offset, shape, pieceParams, fill.data);
+            Uncovered({a, b}, hidden, [&](const Box& box) {
+                Quad(f, box.lo, box.hi, {0, 0}, {1, 1}, premultiplied, offset, shape, pieceParams, fill.data);
+            });
         };
         if (mode == 2.0f && ring <= 0.0f && solid.x > 0.0f && solid.y > 0.0f &&
             4.0f * solid.x * solid.y * pixelsPerLocal >= kSolidMiddlePixels) {
@@ -519,10 +588,33 @@ struct UiRenderer::Impl {
     bool DrawShape(const std::string& name, const Frame& f, glm::vec4 color, const FillSpec& fill) {
         shapeLayers.clear();
         if (!shapes.Build(name, {f.half, frameScale, color}, shapeLayers)) return false;
+        // What each layer paints fully opaque, for the layers under it to leave out.
+        shapeCovers.clear();
         for (const ShapeLayer& l : shapeLayers)
-            Shape(f, l.offset, l.half, l.radius, l.border, l.softness, l.color,
-                  l.followsFill ? fill : FillSpec{}, l.form == ShapeLayer::Form::Triangle ? 3.0f : 2.0f);
+            if (std::optional<Box> box = OpaqueMiddle(l, l.followsFill ? fill : FillSpec{}))
+                shapeCovers.push_back(*box);
+        std::size_t above = 0;
+        for (std::size_t i = 0; i < shapeLayers.size(); ++i) {
+            const ShapeLayer& l = shapeLayers[i];
+            const FillSpec& layerFill = l.followsFill ? fill : FillSpec{};
+            if (OpaqueMiddle(l, layerFill)) ++above;
+            Shape(f, l.offset, l.half, l.radius, l.border, l.softness, l.color, layerFill,
+                  l.form == ShapeLayer::Form::Triangle ? 3.0f : 2.0f,
+                  std::span<const Box>(shapeCovers).subspan(above));
+        }
         return true;
+    }
+
+    // The box in which a layer paints its colour at full cover, when that colour is opaque: a
+    // filled rounded box that no fill cuts.
+    static std::optional<Box> OpaqueMiddle(const ShapeLayer& l, const FillSpec& fill) {
+        if (l.form != ShapeLayer::Form::RoundedBox || l.border > 0.0f || l.color.a < 1.0f ||
+            fill.method > 0.0f || l.half.x <= 0.0f || l.half.y <= 0.0f)
+            return std::nullopt;
+        const float radius = std::clamp(l.radius, 0.0f, std::min(l.half.x, l.half.y));
+        const glm::vec2 solid = FullyCoveredMiddle(l.half, radius, l.softness > 0.0f ? l.softness : 0.5f);
+        if (solid.x <= 0.0f || solid.y <= 0.0f) return std::nullopt;
+        return Box{l.offset - solid, l.offset + solid};
     }
 
     // Screen pixels per reference pixel of an element's frame (canvas scale and world scales).
@@ -586,6 +678,7 @@ struct UiRenderer::Impl {
     // The named shapes, and the layers of the one being drawn.
     UiShapes shapes;
     std::vector<ShapeLayer> shapeLayers;
+    std::vector<Box> shapeCovers;
     LabelCache labels;
     std::vector<PendingLabel> pendingLabels;
     GLuint labelFramebuffer = 0;
@@ -626,11 +719,21 @@ struct UiRenderer::Impl {
         if (s < 1.0f && upright) phase = glm::fract(glm::round((f.center + anchor) * 16.0f) / 16.0f);
         const std::string key = LabelKey(text, layout, scale, phase, glm::vec3(color), text.outlineColor);
         if (const LabelCache::Label* label = labels.Find(key)) {
-            UseTexture(label->texture);
-            const glm::vec2 lo = label->origin, hi = label->origin + glm::vec2(label->size) / label->scale;
+            // Made on the pixel grid, it is drawn on it (moved by at most a 32nd of a pixel) and each
+            // pixel shows its texel as it is, with the cheapest sampling there is.
+            const bool onGrid = s < 1.0f && upright;
+            const glm::vec2 at = f.center + anchor;
+            const glm::vec2 snap = onGrid ? glm::round(at * 16.0f) / 16.0f - at : glm::vec2(0.0f);
+            UseTexture(label->texture, onGrid);
+            // There its clear border, kept for filtering, shows nothing and is left out.
+            const glm::vec2 border = onGrid ? glm::vec2(kLabelBorderTexels) : glm::vec2(0.0f);
+            const glm::vec2 size(label->size);
+            const glm::vec2 lo = label->origin + border / label->scale;
+            const glm::vec2 hi = label->origin + (size - border) / label->scale;
+            const glm::vec2 inset = border / size;
             // Its texels run bottom-up, as drawn.
-            Quad(f, anchor + lo * s, anchor + hi * s, {0, 1}, {1, 0}, glm::vec4(color.a), {0, 0},
-                 {f.half, 0, 0}, {0.0f, 0, 0, 0}, {});
+            Quad(f, anchor + snap + lo * s, anchor + snap + hi * s, {inset.x, 1.0f - inset.y},
+                 {1.0f - inset.x, inset.y}, glm::vec4(color.a), {0, 0}, {f.half, 0, 0}, {0.0f, 0, 0, 0}, {});
             return;
         }
         const glm::vec4 outlineColor =
@@ -718,6 +821,7 @@ struct UiRenderer::Impl {
     void MakeLabels() {
         if (pendingLabels.empty()) return;
         Submit();
+        countsStats = false;
         GLint previous = 0;
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -738,11 +842,9 @@ struct UiRenderer::Impl {
                          hi = glm::max(hi, b);
                      });
             if (lo.x > hi.x || lo.y > hi.y) continue;
-            // A clear border, so linear filtering fades the edges to nothing.
-            constexpr float kPadTexels = 2.0f;
             // The corner texel's edge on a whole screen pixel (see the phase).
-            const glm::vec2 corner = glm::floor(lo * job.scale - kPadTexels + job.phase) - job.phase;
-            const glm::ivec2 size(glm::ceil(hi * job.scale + kPadTexels - corner));
+            const glm::vec2 corner = glm::floor(lo * job.scale - kLabelBorderTexels + job.phase) - job.phase;
+            const glm::ivec2 size(glm::ceil(hi * job.scale + kLabelBorderTexels - corner));
             const glm::vec2 origin = corner / job.scale;
             const LabelCache::Label* label = labels.Add(job.key, size, origin, job.scale);
             if (!label) continue;
@@ -772,6 +874,7 @@ struct UiRenderer::Impl {
         screen = screenBefore;
         current = {};
         pendingLabels.clear();
+        countsStats = true;
     }
 
     // The tint a button's transition puts on this graphic.
@@ -823,6 +926,10 @@ std::size_t UiRenderer::cachedLabels() const {
     return impl_->labels.count();
 }
 
+const UiRenderer::Stats& UiRenderer::stats() const {
+    return impl_->stats;
+}
+
 UiShapes& UiRenderer::shapes() {
     return impl_->shapes;
 }
@@ -840,6 +947,7 @@ void UiRenderer::Draw(Scene& scene, const Viewport& area) {
     const glm::ivec2 framebufferSize = area.size;
     if (framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
     m.Init();
+    m.stats = {};
     m.labels.BeginFrame();
     // The canvases in the order the pointer finds them, so what is drawn on top is what a touch
     // reaches, and without a walk of the whole scene each frame.
@@ -863,6 +971,7 @@ void UiRenderer::Draw(Scene& scene, const Viewport& area) {
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     m.batchTexture = 0;
+    m.batchNearest = false;
     for (Canvas* canvas : canvases) {
         canvas->ApplyScreen();
         glm::vec2 screen = canvas->screenSize();
@@ -874,6 +983,8 @@ void UiRenderer::Draw(Scene& scene, const Viewport& area) {
     m.Submit();
     m.MakeLabels();
     m.labels.EndFrame();
+    if (m.samplerBound) glBindSampler(0, 0);
+    m.samplerBound = false;
     glBindVertexArray(0);
     glUseProgram(0);
 }

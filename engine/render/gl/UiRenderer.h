@@ -44,6 +44,16 @@ class UiRenderer {
     /// Text labels kept as pictures of their own (see LabelCache).
     std::size_t cachedLabels() const;
 
+    /// What the last Draw asked of GL for the screen (making label pictures aside).
+    struct Stats {
+        /// Draw calls.
+        int drawCalls = 0;
+        /// The area of every triangle drawn, framebuffer pixels: a pixel counts once for each
+        /// triangle over it, as the rasteriser shades it.
+        double shadedPixels = 0.0;
+    };
+    const Stats& stats() const;
+
     /// The named shapes an Image's sprite can be ("ui:button"), drawn by the shader.
     UiShapes& shapes();
     const UiShapes& shapes() const;

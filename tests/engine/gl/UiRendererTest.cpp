@@ -75,17 +75,25 @@ class UiRendererTest : public ::testing::Test {
             out.push_back(band);
         });
         // A soft shadow the fill does not cut, a darker lip, then the face on top.
-        shapes.Add("test:lipped", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+        const auto lipped = [=](const tf::ShapeFrame& f) {
             tf::ShapeLayer shadow = layer(f.half, f.half.y * 0.5f, {0, 0, 0.08f, 0.3f * f.color.a});
             shadow.offset = {0, -6};
             shadow.softness = 4;
             shadow.followsFill = false;
-            out.push_back(shadow);
             tf::ShapeLayer lip = layer(f.half, f.half.y * 0.5f, {glm::vec3(f.color) * 0.7f, f.color.a});
             lip.offset = {0, -4};
-            out.push_back(lip);
-            out.push_back(layer(f.half, f.half.y * 0.5f, f.color));
+            return std::vector<tf::ShapeLayer>{shadow, lip, layer(f.half, f.half.y * 0.5f, f.color)};
+        };
+        shapes.Add("test:lipped", [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+            for (const tf::ShapeLayer& l : lipped(f))
+                out.push_back(l);
         });
+        // Each of its layers as a shape of its own.
+        for (int i = 0; i < 3; ++i)
+            shapes.Add("test:lipped-" + std::to_string(i),
+                       [=](const tf::ShapeFrame& f, std::vector<tf::ShapeLayer>& out) {
+                           out.push_back(lipped(f)[i]);
+                       });
     }
 
     // An element of `size` reference pixels with its centre at `centre` (from the canvas's
@@ -339,6 +347,37 @@ TEST_F(UiRendererTest, BigTranslucentShapesCoverEachPixelOnceAsTheirOutlineSays)
     }
 }
 
+// A layer under an opaque face is left out where the face paints over it: the rasteriser shades far
+// fewer pixels, and the shape looks as its layers drawn whole one over another do.
+TEST_F(UiRendererTest, LayersUnderAnOpaqueFaceAreLeftOutAndTheShapeLooksTheSame) {
+    struct Case {
+        const char* name;
+        glm::vec2 size;  // reference pixels
+        glm::vec4 colour;
+        float mostShaded;  // of the pixels its layers cover when each is drawn whole
+    };
+    const Case cases[] = {
+        {"a wide opaque button", {800, 400}, {0.2f, 0.7f, 0.3f, 1.0f}, 0.6f},
+        {"a small opaque button", {160, 160}, {0.9f, 0.4f, 0.2f, 1.0f}, 0.8f},
+        {"a translucent button, whose face hides nothing", {800, 400}, {0.2f, 0.7f, 0.3f, 0.6f}, 1.0f}};
+    for (const Case& c : cases) {
+        Fill(Element("Shape", {540, 960}, c.size), c.colour, "test:lipped");
+        const auto whole = Render();
+        const double shaded = ui.stats().shadedPixels;
+        scene.DestroyImmediate(scene.FindObject("Shape"));
+        for (int i = 0; i < 3; ++i)
+            Fill(Element("Layer", {540, 960}, c.size), c.colour,
+                 ("test:lipped-" + std::to_string(i)).c_str());
+        const auto layers = Render();
+        const double layersShaded = ui.stats().shadedPixels;
+        while (tf::GameObject* o = scene.FindObject("Layer"))
+            scene.DestroyImmediate(o);
+        EXPECT_EQ(Differing(whole, layers, 1), 0) << c.name;
+        EXPECT_LE(shaded, c.mostShaded * layersShaded) << c.name;
+        EXPECT_GT(shaded, 0.0) << c.name;
+    }
+}
+
 TEST_F(UiRendererTest, TextDrawsInsideItsRectangleAndNowhereElse) {
     struct Case {
         const char* text;
@@ -517,6 +556,35 @@ TEST_F(UiRendererTest, ALabelShownAgainIsDrawnFromItsPictureAndLooksTheSame) {
             half[i] = static_cast<unsigned char>(std::lround(picture[i] * 0.5f));
         EXPECT_EQ(Differing(faded, half, 2), 0) << c.text;
         EXPECT_EQ(ui.cachedLabels(), before + 1) << c.text;
+    }
+}
+
+// A label made on the screen's pixel grid is drawn on it: nudged by less than its picture's step
+// (a 16th of a pixel), it shows the very same pixels, each its picture's texel, not a blend of two.
+TEST_F(UiRendererTest, ALabelNudgedByLessThanItsPicturesStepShowsTheSamePixels) {
+    struct Case {
+        const char* text;
+        float size;
+        float outline;
+    };
+    const Case cases[] = {{"LEVEL 07", 160.0f, 10.0f}, {"Move onto the tile with the target!", 56.0f, 4.0f}};
+    for (const Case& c : cases) {
+        scene.DestroyImmediate(scene.FindObject("Label"));
+        tf::Text& label = Label(c.text, "headline", c.size, c.outline, {1000, 300});
+        auto* rect = label.gameObject().GetComponent<tf::RectTransform>();
+        Render();
+        Render();
+        const std::size_t cached = ui.cachedLabels();
+        const auto still = Render();
+        // A 60th and a 40th of a framebuffer pixel across, at a quarter scale.
+        for (const float nudge : {0.06f, 0.1f}) {
+            rect->SetAnchoredPosition({540.0f + nudge, 960.0f});
+            Render();
+            const auto nudged = Render();
+            EXPECT_EQ(ui.cachedLabels(), cached) << c.text << ": no new picture";
+            EXPECT_EQ(Differing(still, nudged, 0), 0) << c.text << " nudged by " << nudge;
+        }
+        rect->SetAnchoredPosition({540.0f, 960.0f});
     }
 }
 
