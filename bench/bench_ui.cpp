@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchOffscreen.h"
 #include "engine/assets/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/font/FontLibrary.h"
-#include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/Scene.h"
@@ -37,53 +37,12 @@
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kWidth = 540, kHeight = 960;
-
-struct Offscreen {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    GLuint framebuffer = 0, color = 0;
-
-    bool Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window || !(context = SDL_GL_CreateContext(window))) return false;
-        SDL_GL_MakeCurrent(window, context);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    void Close() {
-        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-        if (color) glDeleteRenderbuffers(1, &color);
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    void Save(const std::string& path) const {
-        std::vector<unsigned char> rows(size_t(kWidth) * kHeight * 4), out(rows.size());
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        const size_t stride = size_t(kWidth) * 4;
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&rows[size_t(kHeight - 1 - y) * stride], stride, &out[size_t(y) * stride]);
-        tf::WritePng(path, out, kWidth, kHeight);
-    }
-};
+constexpr int kWidth = BenchOffscreen::kWidth, kHeight = BenchOffscreen::kHeight;
 
 // The argument: 0 the menu, 1 the tutorial in play (tapped into play, the player left standing).
 void BM_UiDrawLevel1(benchmark::State& state) {
-    Offscreen gl;
-    if (!gl.Open()) {
+    BenchOffscreen gl;
+    if (!gl.Open(false)) {
         state.SkipWithError("no offscreen GLES3 context");
         return;
     }
